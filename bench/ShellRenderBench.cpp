@@ -270,7 +270,7 @@ namespace
             return;
         SxRef<SxImageRgbaBytes> photo = twelveMegapixels (*source);
         // Randomize paints through the preset shell, as in the program.
-        ShellDocuments::setFactory ([] (GenericAppComponent& c) -> std::unique_ptr<ShellDocuments>
+        ShellDocuments::setFactory ([] (ShellDocumentsHost& c) -> std::unique_ptr<ShellDocuments>
                                     { return std::make_unique<PresetShell> (c); });
 
         {

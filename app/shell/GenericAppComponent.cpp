@@ -3,6 +3,7 @@
 #include "app/shell/window/SaveChangesQuestion.h"
 
 #include "app/shell/LayerPanelSlot.h"
+#include "app/shell/MainComponentDocumentsHost.h"
 #include "app/shell/PreferencesPanel.h"
 #include "app/shell/CanvasPanning.h"
 #include "app/shell/document/DocumentHistory.h"
@@ -110,7 +111,8 @@ GenericAppComponent::GenericAppComponent()
           [this] { return settings.get(); },
           [this]() -> TooltipSwitch& { return *tooltips; },
           [this] { if (shellDocuments != nullptr) shellDocuments->rebuildDefaultPresets(); },
-          [this] (bool shouldUse) { useImageLocation = shouldUse; } })),
+          [this] (bool shouldUse) { useImageLocation = shouldUse; },
+          [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); } })),
       layerHost (std::make_unique<ShellLayerHost> (ShellLayerServices {
           [this] (const PixelRect& rect, bool interactive) { renderCycle->renderRegion (rect, interactive); },
           [this] { return product.maxLayerCount; },
@@ -319,7 +321,9 @@ void GenericAppComponent::initialiseSettingsAndHost()
     hostSession->setUpExchangeFilePaths();
     hostSession->checkHostExchangeFiles();
 
-    shellDocuments = ShellDocuments::create (*this);
+    if (documentsHost == nullptr)
+        documentsHost = std::make_unique<MainComponentDocumentsHost> (*this);
+    shellDocuments = ShellDocuments::create (*documentsHost);
     // The built-in presets are there for a person choosing one in the window. A
     // batch run paints with the stack it has and ends: it would write every preset
     // file (each synced to the disk) into an application-data folder that

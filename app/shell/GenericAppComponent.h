@@ -28,6 +28,7 @@ class CanvasPanning;
 class HostSession;
 class OnlineServices;
 class LayerPanelSlot;
+class MainComponentDocumentsHost;
 class MainUserInterface;
 class PreferencesPanel;
 class PresetChoice;
@@ -58,8 +59,10 @@ class TooltipSwitch;
     unsaved changes go (SaveChangesQuestion), the tooltips (TooltipSwitch) and the
     controls around the canvas view (MainUserInterface). A part is handed what it
     uses: the part it calls, the interface of the component it needs (LayerCallback,
-    ModalOverlayHost) or a services record of functions (RenderCycleServices and the
-    like); the product's names and switches are a value (ShellProduct). It
+    ModalOverlayHost; ShellDocumentsHost for its documents, through the
+    MainComponentDocumentsHost it owns) or a services record of functions
+    (RenderCycleServices and the like); the product's names and switches are a
+    value (ShellProduct). It
     dispatches its controls' reports by name and runs the numbered one-shot timers.
     Message thread, except where a member says otherwise. */
 class GenericAppComponent : public juce::Component,
@@ -455,6 +458,8 @@ protected:
     std::unique_ptr<ShellCommandTarget> commandTarget;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     std::unique_ptr<MainUserInterface> ui;
+    /** What the documents are handed: outlives them. */
+    std::unique_ptr<MainComponentDocumentsHost> documentsHost;
     std::unique_ptr<ShellDocuments> shellDocuments;
     std::unique_ptr<LayerPanelSlot> layerPanel;
     std::unique_ptr<TooltipSwitch> tooltips;
@@ -486,5 +491,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };
 
-/** The one main component (null before it exists). */
+/** The one main component (null before it exists). For the few that have no owner
+    to be handed it by: a canvas tool's button and pinch (tools are made by layer
+    factories that know no component), and the self-deleting info panel and new
+    project wizard, which forward file drops, links and the product's name. */
 GenericAppComponent* getGenericAppComponent();

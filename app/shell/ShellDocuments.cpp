@@ -14,7 +14,7 @@ void ShellDocuments::setFactory (Factory factory)
     installedFactory() = std::move (factory);
 }
 
-std::unique_ptr<ShellDocuments> ShellDocuments::create (GenericAppComponent& component)
+std::unique_ptr<ShellDocuments> ShellDocuments::create (ShellDocumentsHost& host)
 {
-    return installedFactory() ? installedFactory() (component) : nullptr;
+    return installedFactory() ? installedFactory() (host) : nullptr;
 }

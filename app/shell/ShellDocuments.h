@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-class GenericAppComponent;
+class ShellDocumentsHost;
 
 /** The main component's documents of its own and its start-up duties that live in
     later libraries: presets and layer presets with their naming dialogs and the
@@ -111,12 +111,13 @@ public:
         keeping its style, and records undo; false when nothing was varied. */
     virtual bool randomizeSelectedLayer()                     { return false; }
 
-    /** Builds the implementation for a main component. */
-    using Factory = std::function<std::unique_ptr<ShellDocuments> (GenericAppComponent&)>;
+    /** Builds the implementation for a main component, handed what the component
+        gives its documents (the host outlives the implementation). */
+    using Factory = std::function<std::unique_ptr<ShellDocuments> (ShellDocumentsHost&)>;
 
     /** Installs the factory (an empty one removes it). */
     static void setFactory (Factory factory);
 
-    /** The implementation for the component, or null when none is installed. */
-    static std::unique_ptr<ShellDocuments> create (GenericAppComponent& component);
+    /** The implementation over the component's host, or null when none is installed. */
+    static std::unique_ptr<ShellDocuments> create (ShellDocumentsHost& host);
 };

@@ -19,6 +19,11 @@ juce::Component* ShellWidgetHost::getMainComponent()                  { return &
 void ShellWidgetHost::endModalOverlay (juce::Component* component)     { overlays.endModalOverlay (component); }
 bool ShellWidgetHost::isAlertSoundEnabled()                            { return services.renderCycle().isAlertSoundEnabled(); }
 void ShellWidgetHost::controlChanged (juce::Component* control)        { reports.controlChanged (control); }
+void ShellWidgetHost::showAlert (const juce::String& title, const juce::String& message)
+{
+    services.showAlert (title, message);
+}
+
 juce::Component* ShellWidgetHost::getCanvasView()                      { return services.canvasView(); }
 void ShellWidgetHost::removeActivityIndicator()                        { services.renderCycle().removeActivityIndicator(); }
 juce::PropertiesFile* ShellWidgetHost::getUserSettings()               { return services.settings(); }

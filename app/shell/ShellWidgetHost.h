@@ -28,6 +28,8 @@ struct ShellWidgetServices
     std::function<void()> rebuildDefaultPresets;
     /** Whether saving starts in the photo's folder. */
     std::function<void (bool shouldUse)> setUseImageLocation;
+    /** The main component's alert (over the window; to stderr without one). */
+    std::function<void (const juce::String& title, const juce::String& message)> showAlert;
 };
 
 /** The services the widgets reach through their host, as the main component
@@ -48,6 +50,7 @@ public:
     void beginModalOverlay (juce::Component& component, bool shouldPlayAlertSound) override;
     void endModalOverlay (juce::Component* component) override;
     bool isAlertSoundEnabled() override;
+    void showAlert (const juce::String& title, const juce::String& message) override;
     void controlChanged (juce::Component* control) override;
     juce::Component* getCanvasView() override;
     void removeActivityIndicator() override;

@@ -23,8 +23,9 @@
 
 #include "app/shell/ApplicationPrototypes.h"
 #include "app/shell/document/DefaultLayerStack.h"
+#include "layers/LayerCallback.h"
+#include "layers/LayerManager.h"
 #include "app/shell/FaceDetailPass.h"
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/document/StaticImageLayer.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/raster/SxImageRgbaBytes.h"

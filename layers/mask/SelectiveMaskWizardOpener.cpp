@@ -31,5 +31,5 @@ bool openSelectiveMaskWizardFor (Layer& layer, SelectiveMaskDelegate& delegate, 
 
     owner->selectTool (nullptr);
     return installedOpener != nullptr
-        && installedOpener->openSelectiveMaskWizard (delegate, *page, *working, mask, recipe);
+        && installedOpener->openSelectiveMaskWizard (*owner, delegate, *page, *working, mask, recipe);
 }

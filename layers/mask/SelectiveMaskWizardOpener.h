@@ -2,6 +2,7 @@
 
 namespace juce { class Component; }
 class Layer;
+class LayerCallback;
 class SelectiveMaskDelegate;
 class SelectMaskData;
 struct SelectMaskRecipe;
@@ -19,9 +20,10 @@ public:
 
     /** Opens a new wizard for the delegate, sliding into the page (whose width the
         wizard takes), drawn over the working image and editing copies of the mask
-        (in working-image pixels) and of the recipe. Apply, the recipe and a cancel
-        come back through the delegate. False when no wizard opened. */
-    virtual bool openSelectiveMaskWizard (SelectiveMaskDelegate& delegate, juce::Component& page,
+        (in working-image pixels) and of the recipe; the layer's owner selects the
+        wizard's brush tools. Apply, the recipe and a cancel come back through the
+        delegate. False when no wizard opened. */
+    virtual bool openSelectiveMaskWizard (LayerCallback& owner, SelectiveMaskDelegate& delegate, juce::Component& page,
                                           SxImageRgbaBytes& workingImage, const SelectMaskData& mask,
                                           const SelectMaskRecipe& recipe) = 0;
 };

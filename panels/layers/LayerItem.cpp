@@ -381,7 +381,7 @@ void LayerItem::openSourceImageWizard()
         return;
     if (auto* owner = panel->getLayerCallback())
         owner->selectTool (nullptr);
-    auto* wizard = new SelectSourceWizard (this);
+    auto* wizard = new SelectSourceWizard (this, panel->getLayerCallback());
     sourceWizard = wizard;
     wizard->target = panel->sourcePictureTarget;
     wizard->openSourceWizard (panel->getSourceWizardHost(), nullptr);

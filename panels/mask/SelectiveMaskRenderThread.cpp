@@ -1,23 +1,21 @@
 #include "panels/mask/SelectiveMaskRenderThread.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/document/GenericAppDocument.h"
 #include "panels/mask/SelectiveMaskWizard.h"
 
-SelectiveMaskRenderThread::SelectiveMaskRenderThread (SelectiveMaskWizard& w)
-    : ThreadedActivityWindow ("Rendering...", 10000), wizard (w)
+SelectiveMaskRenderThread::SelectiveMaskRenderThread (SelectiveMaskWizard& w, juce::Component* canvasView)
+    : ThreadedActivityWindow ("Rendering...", 10000), wizard (w), view (canvasView)
 {
 }
 
 void SelectiveMaskRenderThread::run()
 {
     wizard.rebuildMask();
-    (new RepaintMaskCallback())->post();
+    (new RepaintMaskCallback (view))->post();
 }
 
 void RepaintMaskCallback::messageCallback()
 {
-    if (auto* app = getGenericAppComponent())
-        if (auto* view = app->getDocument())
-            view->repaint();
+    if (view != nullptr)
+        view->repaint();
 }

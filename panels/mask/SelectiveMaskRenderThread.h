@@ -11,20 +11,27 @@ class SelectiveMaskWizard;
 class SelectiveMaskRenderThread : public ThreadedActivityWindow
 {
 public:
-    /** The panel for the wizard (not owned; it must outlive this object). */
-    explicit SelectiveMaskRenderThread (SelectiveMaskWizard& wizard);
+    /** The panel for the wizard (not owned; it must outlive this object); the
+        canvas view (may be null) is repainted after the rebuild. */
+    SelectiveMaskRenderThread (SelectiveMaskWizard& wizard, juce::Component* canvasView);
 
     /** Rebuilds the wizard's mask, then posts a repaint of the canvas view. */
     void run() override;
 
 private:
     SelectiveMaskWizard& wizard;
+    /** The canvas view the repaint goes to, taken on the message thread. */
+    juce::Component::SafePointer<juce::Component> view;
 };
 
 //==============================================================================
-/** A posted repaint of the main component's canvas view. */
+/** A posted repaint of the canvas view (nothing once the view is gone). */
 class RepaintMaskCallback : public juce::CallbackMessage
 {
 public:
+    explicit RepaintMaskCallback (juce::Component::SafePointer<juce::Component> viewToRepaint) : view (viewToRepaint) {}
     void messageCallback() override;
+
+private:
+    juce::Component::SafePointer<juce::Component> view;
 };

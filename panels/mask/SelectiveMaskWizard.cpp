@@ -1,6 +1,6 @@
 #include "panels/mask/SelectiveMaskWizard.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "layers/LayerCallback.h"
 #include "core/raster/PackedArgb.h"
 #include "layers/LayerToolFactory.h"
 #include "layers/mask/SelectiveMaskWizardOpener.h"
@@ -22,11 +22,11 @@ namespace
     class WizardOpener : public SelectiveMaskWizardOpener
     {
     public:
-        bool openSelectiveMaskWizard (SelectiveMaskDelegate& delegate, juce::Component& page,
+        bool openSelectiveMaskWizard (LayerCallback& owner, SelectiveMaskDelegate& delegate, juce::Component& page,
                                       SxImageRgbaBytes& workingImage, const SelectMaskData& mask,
                                       const SelectMaskRecipe& recipe) override
         {
-            auto* wizard = new SelectiveMaskWizard (&delegate);
+            auto* wizard = new SelectiveMaskWizard (&delegate, &owner);
             wizard->open (page, workingImage, mask, recipe);
             return true;
         }
@@ -63,7 +63,8 @@ void SelectiveMaskWizard::installOpener()
     setSelectiveMaskWizardOpener (&opener);
 }
 
-SelectiveMaskWizard::SelectiveMaskWizard (SelectiveMaskDelegate* d) : SxComponent (juce::String()), delegate (d)
+SelectiveMaskWizard::SelectiveMaskWizard (SelectiveMaskDelegate* d, LayerCallback* l)
+    : SxComponent (juce::String()), delegate (d), layers (l)
 {
     setComponentID ("selectiveMaskWizard");
     setWantsKeyboardFocus (true);
@@ -89,8 +90,8 @@ SelectiveMaskWizard::~SelectiveMaskWizard()
 
 GenericAppDocument* SelectiveMaskWizard::canvasView() const
 {
-    auto* app = getGenericAppComponent();
-    return app != nullptr ? app->getDocument() : nullptr;
+    auto* host = getWidgetHost();
+    return host != nullptr ? dynamic_cast<GenericAppDocument*> (host->getCanvasView()) : nullptr;
 }
 
 //==============================================================================
@@ -134,9 +135,8 @@ void SelectiveMaskWizard::rebuildToolColumn()
 
 void SelectiveMaskWizard::createBrushTools()
 {
-    auto* app = getGenericAppComponent();
-    if (app != nullptr)
-        app->selectTool (nullptr);
+    if (layers != nullptr)
+        layers->selectTool (nullptr);
 
     brushOn = brushOff = nullptr;
     brushOnTool.reset();
@@ -165,8 +165,8 @@ void SelectiveMaskWizard::createBrushTools()
 
     toolColumn->brushSizeSlider->setValuePointer (&brushSize);
     toolColumn->update();
-    if (app != nullptr && brushOnTool != nullptr)
-        app->selectTool (brushOnTool.get());
+    if (layers != nullptr && brushOnTool != nullptr)
+        layers->selectTool (brushOnTool.get());
 }
 
 //==============================================================================
@@ -207,7 +207,7 @@ void SelectiveMaskWizard::runRebuild()
     {
         rebuildAgain = false;
         {
-            SelectiveMaskRenderThread thread (*this);
+            SelectiveMaskRenderThread thread (*this, canvasView());
             thread.runThread (5);
         }
         ++rebuilds;
@@ -243,8 +243,8 @@ void SelectiveMaskWizard::reportSubjectNotFound()
           "The mask stays as it was."
         : "The subject can't be selected automatically: the subject model \"" + modelFile + "\" could not be used "
           "(the file beside the program is not a network it can read; the program's log says more).\n\nThe mask stays as it was.";
-    if (auto* app = getGenericAppComponent())
-        app->showAlert ("Auto Select Subject", message);
+    if (auto* host = getWidgetHost())
+        host->showAlert ("Auto Select Subject", message);
 }
 
 void SelectiveMaskWizard::takeOverPreviews()
@@ -360,7 +360,7 @@ void SelectiveMaskWizard::resetMask()
     builder.clearMask();
     shownPreview = builder.getPreviewImage();
     shownStrokes = {};
-    (new RepaintMaskCallback())->post();
+    (new RepaintMaskCallback (canvasView()))->post();
 }
 
 //==============================================================================
@@ -498,11 +498,11 @@ void SelectiveMaskWizard::end (Ending how)
 
 void SelectiveMaskWizard::leaveCanvas()
 {
-    if (auto* app = getGenericAppComponent())
+    if (layers != nullptr)
     {
-        auto* current = app->getCurrentTool();
+        auto* current = layers->getCurrentTool();
         if (current != nullptr && (current == brushOnTool.get() || current == brushOffTool.get()))
-            app->selectTool (nullptr);
+            layers->selectTool (nullptr);
     }
     if (auto* view = canvasView(); view != nullptr && view->paintCallback == this)
         view->paintCallback = nullptr;
@@ -532,7 +532,7 @@ void SelectiveMaskWizard::applyMask()
     }
     else if (delegate != nullptr)
         delegate->selectMaskCancelled();
-    (new RepaintMaskCallback())->post();
+    (new RepaintMaskCallback (canvasView()))->post();
 }
 
 void SelectiveMaskWizard::cancelMask()
@@ -540,7 +540,7 @@ void SelectiveMaskWizard::cancelMask()
     stopTimer (kRebuildTimer);
     stopTimer (kTipsTimer);
     leaveCanvas();
-    (new RepaintMaskCallback())->post();
+    (new RepaintMaskCallback (canvasView()))->post();
     if (delegate != nullptr)
         delegate->selectMaskCancelled();
 }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class LayerCallback;
 class LayerTool;
 class SelectiveMaskWizardUI;
 class SxBrushLineTool;
@@ -44,8 +45,9 @@ public:
     static constexpr int kRebuildTimer = 100, kTipsTimer = 2000;
 
     /** An empty wizard reporting to the delegate (not owned; watched, so that its
-        deletion ends the wizard). */
-    explicit SelectiveMaskWizard (SelectiveMaskDelegate* delegate);
+        deletion ends the wizard); the layers' owner (not owned, may be null)
+        selects its brush tools. */
+    SelectiveMaskWizard (SelectiveMaskDelegate* delegate, LayerCallback* layers);
     ~SelectiveMaskWizard() override;
 
     /** Makes every "Selective Mask" button open a wizard (installs the layers' opener). */
@@ -132,6 +134,7 @@ private:
     GenericAppDocument* canvasView() const;
 
     juce::WeakReference<SelectiveMaskDelegate> delegate;   ///< not owned; null once deleted
+    LayerCallback* layers = nullptr;                  ///< the layers' owner; not owned, may be null
     SelectiveMaskWizardUI* toolColumn = nullptr;      ///< a child
     /** The panel until it has told this wizard that it ends (it then deletes itself). */
     juce::Component::SafePointer<SxSlideInComponentDocumentActive> slideIn;

@@ -4,8 +4,8 @@
 
 void ProgramShell::install()
 {
-    ShellDocuments::setFactory ([] (GenericAppComponent& component) -> std::unique_ptr<ShellDocuments>
-                                { return std::make_unique<ProgramShell> (component); });
+    ShellDocuments::setFactory ([] (ShellDocumentsHost& host) -> std::unique_ptr<ShellDocuments>
+                                { return std::make_unique<ProgramShell> (host); });
 }
 
 void ProgramShell::startUpCompleted()

@@ -1,6 +1,6 @@
 #include "panels/source/SelectSourceWizard.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "layers/LayerCallback.h"
 #include "app/shell/document/GenericAppDocument.h"
 #include "core/raster/JuceImageBridge.h"
 #include "layers/LayerTool.h"
@@ -24,7 +24,8 @@ void SelectSourceWizard::setPlacementToolMaker (PlacementToolMaker maker)
     installedMaker() = std::move (maker);
 }
 
-SelectSourceWizard::SelectSourceWizard (SelectSourceDelegate* d) : SxComponent (juce::String()), delegate (d)
+SelectSourceWizard::SelectSourceWizard (SelectSourceDelegate* d, LayerCallback* l)
+    : SxComponent (juce::String()), delegate (d), layers (l)
 {
     setWantsKeyboardFocus (true);
 }
@@ -75,13 +76,12 @@ void SelectSourceWizard::openSourceWizard (juce::Component* host, const SxImageR
     layout->addSxRow (row, true);
     layout->layoutNow();
 
-    if (auto* app = getGenericAppComponent())
-        app->selectTool (nullptr);
+    if (layers != nullptr)
+        layers->selectTool (nullptr);
     if (installedMaker())
         placementTool = installedMaker() (*this);
-    if (placementTool != nullptr)
-        if (auto* app = getGenericAppComponent())
-            app->selectTool (placementTool.get());
+    if (placementTool != nullptr && layers != nullptr)
+        layers->selectTool (placementTool.get());
 
     startTimer (2000, 500);
 
@@ -126,10 +126,10 @@ void SelectSourceWizard::chooseCustomImage (const SxImageRgbaBytes& picture)
     int canvasWidth = 0, canvasHeight = 0;
     if (auto* host = getWidgetHost())
         host->getRenderedPictureSize (canvasWidth, canvasHeight);
-    if (auto* app = getGenericAppComponent(); app != nullptr && app->getWorkingImage() != nullptr)
+    if (auto* working = layers != nullptr ? layers->getWorkingImage() : nullptr)
     {
-        canvasWidth = app->getWorkingImage()->width;
-        canvasHeight = app->getWorkingImage()->height;
+        canvasWidth = working->width;
+        canvasHeight = working->height;
     }
 
     PixelRect fitted = PixelRect::ofSize (customPicture->width, customPicture->height);
@@ -190,11 +190,10 @@ void SelectSourceWizard::applyPicture()
 
 void SelectSourceWizard::finish()
 {
-    auto* app = getGenericAppComponent();
-    if (placementTool != nullptr && app != nullptr && app->getCurrentTool() == placementTool.get())
-        app->selectTool (nullptr);
-    else if (app != nullptr && placementTool == nullptr && slideIn != nullptr)
-        app->selectTool (nullptr);
+    if (placementTool != nullptr && layers != nullptr && layers->getCurrentTool() == placementTool.get())
+        layers->selectTool (nullptr);
+    else if (layers != nullptr && placementTool == nullptr && slideIn != nullptr)
+        layers->selectTool (nullptr);
     placementTool.reset();
     if (auto* view = canvasView(); view != nullptr && view->paintCallback == this)
     {

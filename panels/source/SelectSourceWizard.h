@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class LayerCallback;
 class LayerTool;
 class SourcePictureTarget;
 
@@ -38,7 +39,9 @@ class SelectSourceWizard : public SxComponent,
                            public SxPlacementToolCallback
 {
 public:
-    explicit SelectSourceWizard (SelectSourceDelegate* delegate);
+    /** The layers' owner gives the canvas image's size and selects the wizard's
+        tool (null: no tool is selected, the picture fits the rendered picture). */
+    SelectSourceWizard (SelectSourceDelegate* delegate, LayerCallback* layers);
     ~SelectSourceWizard() override;
 
     /** Lays itself over the host's width, builds the panel and shows the slide-in;
@@ -79,6 +82,7 @@ public:
     static void setPlacementToolMaker (PlacementToolMaker maker);
 
     SelectSourceDelegate* delegate = nullptr;     ///< the row that opened it; not owned
+    LayerCallback* layers = nullptr;              ///< the layers' owner; not owned, may be null
     SourcePictureTarget* target = nullptr;        ///< receives Apply; not owned
     EaseComponentAnimator animator;
     SxRef<SxImageRgbaBytes> customPicture;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ModalOverlayHost.h"
+#include "app/shell/ShellDocumentsHost.h"
+#include "app/shell/ShellProduct.h"
 #include "presets/browser/NaturalOrder.h"
 #include "presets/browser/PresetBarPictures.h"
 #include "presets/browser/PresetContainer.h"
@@ -45,7 +47,7 @@ namespace
     }
 }
 
-PresetImageList::PresetImageList (const juce::String& categoryToUse, GenericAppComponent* ownerToUse)
+PresetImageList::PresetImageList (const juce::String& categoryToUse, ShellDocumentsHost* ownerToUse)
     : owner (ownerToUse), category (categoryToUse)
 {
     readFavourites();
@@ -57,7 +59,7 @@ PresetImageList::~PresetImageList()
     stopTimer (kFavouritesTimer);
     animator.cancelAllAnimations (false);
     if (editing && owner != nullptr && isCurrentlyModal())
-        owner->endModalOverlay (this);
+        owner->getOverlays().endModalOverlay (this);
     scroller.reset();   // deletes the content and every entry on it
     previewCache.clear();
 }
@@ -398,7 +400,7 @@ void PresetImageList::toggleEditMode()
     {
         editing = true;
         if (owner != nullptr)
-            owner->beginModalOverlay (*this, false);
+            owner->getOverlays().beginModalOverlay (*this, false);
         for (auto* b : deleteButtons)
         {
             fade (b, 1.0f);
@@ -417,7 +419,7 @@ void PresetImageList::toggleEditMode()
     {
         editing = false;
         if (owner != nullptr)
-            owner->endModalOverlay (this);
+            owner->getOverlays().endModalOverlay (this);
         for (auto* b : deleteButtons)
         {
             fade (b, 0.0f);
@@ -607,7 +609,7 @@ void PresetImageList::buttonClicked (juce::Button* button)
             keepEditMode = false;
             editing = false;
             if (owner != nullptr)
-                owner->endModalOverlay (this);
+                owner->getOverlays().endModalOverlay (this);
         }
         return;
     }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class GenericAppComponent;
+class ShellDocumentsHost;
 class SxScroller;
 
 /** What the thumbnail strip tells its owner, the preset bar. */
@@ -46,7 +46,7 @@ class PresetImageList : public juce::Component,
 {
 public:
     /** The category is where the category form looks (see PresetImageListCategory). */
-    explicit PresetImageList (const juce::String& category, GenericAppComponent* owner = nullptr);
+    explicit PresetImageList (const juce::String& category, ShellDocumentsHost* owner = nullptr);
     ~PresetImageList() override;
 
     //==============================================================================
@@ -106,7 +106,7 @@ public:
 
     //==============================================================================
     PresetImageListCallback* callback = nullptr;     ///< not owned
-    GenericAppComponent* owner = nullptr;            ///< photo, settings and overlays; may be null
+    ShellDocumentsHost* owner = nullptr;             ///< photo, settings and overlays; may be null
     juce::String category;
     juce::Array<juce::File> presetFiles, layerPresetFiles, thumbnailFiles;
     std::vector<juce::String> favouriteNames;

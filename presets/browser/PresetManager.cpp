@@ -1,8 +1,11 @@
 #include "presets/browser/PresetManager.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ModalOverlayHost.h"
+#include "app/shell/ShellDocumentsHost.h"
+#include "app/shell/ShellProduct.h"
 #include "app/shell/ShellDocuments.h"
 #include "layers/Layer.h"
+#include "layers/LayerManager.h"
 #include "presets/browser/PresetBarButtons.h"
 #include "presets/browser/PresetBarPictures.h"
 #include "presets/browser/PresetFolders.h"
@@ -42,7 +45,7 @@ namespace
     };
 }
 
-PresetManager::PresetManager (GenericAppComponent* ownerToUse) : owner (ownerToUse)
+PresetManager::PresetManager (ShellDocumentsHost* ownerToUse) : owner (ownerToUse)
 {
     setComponentID ("presetManager");
 }
@@ -605,7 +608,7 @@ void PresetManager::slideUp()
     if (auto* arrow = showArrow.getComponent())
         arrow->setAlpha (0.0f);
     if (isMode7() && owner != nullptr)
-        owner->beginModalOverlay (*this, true);
+        owner->getOverlays().beginModalOverlay (*this, true);
 }
 
 void PresetManager::slideDown()
@@ -621,7 +624,7 @@ void PresetManager::slideDown()
         startTimer (kParkTimer, 150);
     }
     if (isMode7() && owner != nullptr)
-        owner->endModalOverlay (this);
+        owner->getOverlays().endModalOverlay (this);
 }
 
 void PresetManager::inputAttemptWhenModal()

@@ -7,7 +7,7 @@
 #include "widgets/base/SxComponent.h"
 #include "widgets/scroll/SxScroller.h"
 
-class GenericAppComponent;
+class ShellDocumentsHost;
 class LayerPrototypeGroups;
 class SxColorComponent;
 class SxComponent;
@@ -32,7 +32,7 @@ class PresetManager : public juce::Component,
 {
 public:
     /** No children yet: the owner adds the bar, sets the callback and builds it. */
-    explicit PresetManager (GenericAppComponent* owner = nullptr);
+    explicit PresetManager (ShellDocumentsHost* owner = nullptr);
     ~PresetManager() override;
 
     //==============================================================================
@@ -123,7 +123,7 @@ public:
     void inputAttemptWhenModal() override;
 
     PresetManagerCallback* ownerCallback = nullptr;   ///< not owned
-    GenericAppComponent* owner = nullptr;             ///< may be null (tests)
+    ShellDocumentsHost* owner = nullptr;              ///< may be null (tests)
     const LayerPrototypeGroups* prototypes = nullptr; ///< the styles of the plain bar; not owned
     juce::Component* canvasView = nullptr;            ///< the view the expansion stops below; the owner's when null
     bool segmentCallbacksEnabled = true;

@@ -2,13 +2,15 @@
 #include "app/shell/RenderCycle.h"
 #include "app/shell/ShellDocuments.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ModalOverlayHost.h"
+#include "app/shell/ShellDocumentsHost.h"
+#include "app/shell/ShellProduct.h"
 #include "presets/browser/NaturalOrder.h"
 #include "presets/browser/PresetBarButtons.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/callout/SxCallOutBox.h"
 
-PresetManagerCategory::PresetManagerCategory (GenericAppComponent* ownerToUse) : PresetManager (ownerToUse) {}
+PresetManagerCategory::PresetManagerCategory (ShellDocumentsHost* ownerToUse) : PresetManager (ownerToUse) {}
 
 PresetManagerCategory::~PresetManagerCategory()
 {
@@ -446,7 +448,7 @@ void PresetManagerCategory::closeGroupList()
     if (groupList == nullptr)
         return;
     if (owner != nullptr && groupList->callOut != nullptr && juce::Component::getCurrentlyModalComponent() == groupList->callOut)
-        owner->endModalOverlay (groupList->callOut);
+        owner->getOverlays().endModalOverlay (groupList->callOut);
     groupList.reset();
 }
 
@@ -535,7 +537,7 @@ void PresetManagerCategory::namingDialogFinished (const juce::String& name, SxNa
         return startProjectSave();
 
     if (owner != nullptr)
-        if (auto* view = owner->getDocument())
+        if (auto* view = owner->getCanvasView())
             view->setMouseCursor (juce::MouseCursor::NormalCursor);
     std::weak_ptr<bool> watch = alive;
     juce::NativeMessageBox::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, "Replace Project?",

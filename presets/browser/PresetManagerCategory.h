@@ -20,7 +20,7 @@ class PresetManagerCategory : public PresetManager,
                               public SxNamingDialogCallback
 {
 public:
-    explicit PresetManagerCategory (GenericAppComponent* owner = nullptr);
+    explicit PresetManagerCategory (ShellDocumentsHost* owner = nullptr);
     ~PresetManagerCategory() override;
 
     /** Shows the category of that name (a path relative to the root, or a folder

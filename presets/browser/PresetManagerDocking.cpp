@@ -4,7 +4,7 @@
 
 #include "presets/browser/PresetManager.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellDocumentsHost.h"
 #include "presets/browser/PresetBarButtons.h"
 #include "widgets/base/WidgetImages.h"
 
@@ -171,7 +171,7 @@ int PresetManager::maxExpandedHeight()
     if (d == nullptr || presetStrip == nullptr)
         return getHeight();
     int top = 14;
-    juce::Component* view = canvasView != nullptr ? canvasView : (owner != nullptr ? owner->getDocument() : nullptr);
+    juce::Component* view = canvasView != nullptr ? canvasView : (owner != nullptr ? owner->getCanvasView() : nullptr);
     if (view != nullptr && view->getParentComponent() == getParentComponent())
         top = view->getY() + 14;
     const int available = d->getY() + d->getHeight() - top;

@@ -1,6 +1,8 @@
 #include "presets/documents/PresetDocumentController.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellDocumentsHost.h"
+#include "app/shell/ShellProduct.h"
+#include "core/store/ColorHistoryAddon.h"
 #include "app/shell/RenderCycle.h"
 #include "core/formats/ContentBundle.h"
 #include "core/raster/SxImageRgbaBytes.h"
@@ -28,7 +30,7 @@ namespace
     }
 }
 
-PresetDocumentController::PresetDocumentController (GenericAppComponent& o) : owner (o)
+PresetDocumentController::PresetDocumentController (ShellDocumentsHost& o) : owner (o)
 {
 }
 
@@ -62,7 +64,7 @@ juce::String PresetDocumentController::checkStack (const SxPropertySet& set, boo
 void PresetDocumentController::tearDownControls()
 {
     LayerManager* stack = owner.getLayerManager();
-    owner.selectTool (nullptr);
+    owner.getLayerOwner().selectTool (nullptr);
     const auto& layers = stack->getLayers();
     for (size_t i = 1; i < layers.size(); ++i)
         layers[i]->destroyControls();
@@ -84,7 +86,7 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
         if (limit >= 0 && stack->getNumLayers() - 1 + contents.settings.getStoredCount ("LayerCount") > limit)
             return { false, kTooManyLayers };
         tearDownControls();
-        if (! stack->appendLayers (contents.settings, &owner, false))
+        if (! stack->appendLayers (contents.settings, &owner.getLayerOwner(), false))
             return { false, kTooManyLayers };
     }
     int kept = 0;
@@ -92,7 +94,7 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
     {
         tearDownControls();
         UnchangedLayerKeeper keeper (*stack);
-        stack->loadLayers (contents.settings, &owner, nullptr, false);
+        stack->loadLayers (contents.settings, &owner.getLayerOwner(), nullptr, false);
         kept = keeper.putBackUnchanged();
     }
     // The layers kept stand on the same base, which stays clean with them.
@@ -111,7 +113,7 @@ PresetDocumentController::Result PresetDocumentController::applySettings (const 
         owner.getRenderCycle().getCompositeGate().holdFrom (firstReader);
         owner.getRenderCycle().renderNeeded (true, nullptr);
     }
-    owner.regenerateRecipe();
+    owner.getLayerOwner().regenerateRecipe();
     owner.pushUndoState();
     owner.refreshLayerPanel();   // its rows showed the layers just replaced
     owner.showSelectedLayerPages();   // the ADJUST column showed the torn-down controls
@@ -216,7 +218,7 @@ PresetDocumentController::Result PresetDocumentController::saveProjectFile (cons
 
     SxPropertySet set;
     stack->saveLayers (set, nullptr);
-    owner.saveToPropertySet (set);
+    owner.getColorHistory().saveToPropertySet (set);
     if (! ImagePersistence::saveToPropertySet (*photo, set, kOriginalImageKey, false))
         return { false, "The photo is too large to be kept in a project." };
     set.setFloat ("doc_WidthDPI", owner.getResolution().x);
@@ -278,7 +280,7 @@ PresetDocumentController::Result PresetDocumentController::openDocumentFile (con
         layers.removeValue (key);
     owner.openDocument (std::move (photo), dpiX, dpiY, layers);
     if (contents.settings.containsKey ("totalColors"))
-        owner.loadFromPropertySet (contents.settings);
+        owner.getColorHistory().loadFromPropertySet (contents.settings);
     return { true, {} };
 }
 

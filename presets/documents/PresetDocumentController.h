@@ -5,11 +5,11 @@
 
 #include <juce_core/juce_core.h>
 
-class GenericAppComponent;
+class ShellDocumentsHost;
 
 /** The main component's documents of its own: applying a preset or layer preset,
     the random built-in preset, saving presets, and saving and opening projects.
-    It works on the component through its public operations, so the window's
+    It works on the component through what the component hands it (ShellDocumentsHost), so the window's
     commands, the preset bar and the naming dialogs call it; every file is read
     whole and checked before anything open changes. Message thread, except
     writePresetFile and saveProjectFile, which an activity window may run on its
@@ -17,7 +17,7 @@ class GenericAppComponent;
 class PresetDocumentController
 {
 public:
-    explicit PresetDocumentController (GenericAppComponent& owner);
+    explicit PresetDocumentController (ShellDocumentsHost& owner);
 
     /** The outcome of an operation: ok, or a message for the person. */
     struct Result
@@ -95,7 +95,7 @@ public:
     static juce::String checkStack (const SxPropertySet& set, bool numberedFromZero);
 
 private:
-    GenericAppComponent& owner;
+    ShellDocumentsHost& owner;
     juce::File chosenPresetFile;
 
     Result applySettings (const PresetContainer::Contents& contents, bool asLayerPreset);

@@ -1,6 +1,7 @@
 #include "presets/prototypes/LayerPrototypeGroups.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellDocumentsHost.h"
+#include "app/shell/ShellProduct.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "layers/LayerRegistry.h"
@@ -147,9 +148,9 @@ LayerPrototypeGroups LayerPrototypeGroups::buildProductGroups (const juce::Image
 //==============================================================================
 namespace PrototypeLayers
 {
-    std::unique_ptr<Layer> createLayerFromPrototype (GenericAppComponent& component, const Layer& prototype)
+    std::unique_ptr<Layer> createLayerFromPrototype (ShellDocumentsHost& host, const Layer& prototype)
     {
-        LayerManager* stack = component.getLayerManager();
+        LayerManager* stack = host.getLayerManager();
         if (stack == nullptr)
             return nullptr;
         std::unique_ptr<Layer> layer = prototype.createInstance();
@@ -157,18 +158,18 @@ namespace PrototypeLayers
             return nullptr;
         layer->randomize();
         layer->visitManager (stack);
-        layer->visitOwner (&component);
-        layer->sourceChanged (component.getWorkingImage(), false);
+        layer->visitOwner (&host.getLayerOwner());
+        layer->sourceChanged (host.getWorkingImage(), false);
         layer->setNeedsRender (true);
         return layer;
     }
 
-    Layer* addLayerFromPrototype (GenericAppComponent& component, const Layer& prototype, bool notify)
+    Layer* addLayerFromPrototype (ShellDocumentsHost& host, const Layer& prototype, bool notify)
     {
-        LayerManager* stack = component.getLayerManager();
-        if (stack == nullptr || stack->getNumLayers() >= component.getProduct().maxLayerCount + 1)
+        LayerManager* stack = host.getLayerManager();
+        if (stack == nullptr || stack->getNumLayers() >= host.getProduct().maxLayerCount + 1)
             return nullptr;
-        auto layer = createLayerFromPrototype (component, prototype);
+        auto layer = createLayerFromPrototype (host, prototype);
         if (layer == nullptr)
             return nullptr;
         Layer* added = layer.release();

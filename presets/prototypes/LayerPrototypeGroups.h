@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-class GenericAppComponent;
+class ShellDocumentsHost;
 class Layer;
 
 /** A named group of layer prototypes with an icon and sub-groups (only top-level
@@ -94,13 +94,13 @@ private:
 /** Turning a prototype into a layer of the main component's stack. */
 namespace PrototypeLayers
 {
-    /** A clone of the prototype, randomized, with the stack and the component as
-        its manager and owner, told of the working image and marked for rendering.
-        The caller adds it. Null when the component has no stack. */
-    std::unique_ptr<Layer> createLayerFromPrototype (GenericAppComponent& component, const Layer& prototype);
+    /** A clone of the prototype, randomized, with the component's stack and layer
+        owner as its manager and owner, told of the working image and marked for
+        rendering. The caller adds it. Null when the component has no stack. */
+    std::unique_ptr<Layer> createLayerFromPrototype (ShellDocumentsHost& host, const Layer& prototype);
 
     /** Appends a clone made as createLayerFromPrototype to the stack, then
         invalidates from it (announcing with notify). Returns the layer, or null
         when there is no stack or the layer limit is reached. */
-    Layer* addLayerFromPrototype (GenericAppComponent& component, const Layer& prototype, bool notify);
+    Layer* addLayerFromPrototype (ShellDocumentsHost& host, const Layer& prototype, bool notify);
 }

@@ -1,6 +1,7 @@
 #include "presets/recipes/RecipeEffectFactory.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellDocumentsHost.h"
+#include "app/shell/ShellProduct.h"
 #include "core/system/SharedRandom.h"
 #include "effects/allaprima/GardenVelmoriaEffect.h"
 #include "effects/allaprima/ImpressionEffect.h"
@@ -113,13 +114,13 @@ namespace
 }
 
 //==============================================================================
-RecipeLayerTarget recipeTargetOf (GenericAppComponent& component)
+RecipeLayerTarget recipeTargetOf (ShellDocumentsHost& host)
 {
     RecipeLayerTarget target;
-    target.stack = component.getLayerManager();
-    target.owner = &component;
-    target.workingImage = component.getWorkingImage();
-    target.maxLayerCount = component.getProduct().maxLayerCount;
+    target.stack = host.getLayerManager();
+    target.owner = &host.getLayerOwner();
+    target.workingImage = host.getWorkingImage();
+    target.maxLayerCount = host.getProduct().maxLayerCount;
     return target;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-class GenericAppComponent;
+class ShellDocumentsHost;
 class Layer;
 class LayerCallback;
 class LayerManager;
@@ -27,8 +27,8 @@ struct RecipeLayerTarget
     int maxLayerCount = 10;
 };
 
-/** The main component's stack, itself as owner, its working image and limit. */
-RecipeLayerTarget recipeTargetOf (GenericAppComponent& component);
+/** The main component's stack, its layers' owner, its working image and limit. */
+RecipeLayerTarget recipeTargetOf (ShellDocumentsHost& host);
 
 /** What the builder of planned layers works with during one painting run. Nothing
     here is owned: the engine keeps the plan, the structure, the source and the

@@ -1,6 +1,6 @@
 #include "presets/recipes/RecipeMaskRegeneration.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellDocumentsHost.h"
 #include "app/shell/RenderCycle.h"
 #include "finishing/softpaint/OriginalLayer.h"
 #include "finishing/stylize/StylizedColorEffect.h"
@@ -204,26 +204,26 @@ void VelmoriaRecipeRegenWindow::run()
     rebuilt = regenerateRecipeLayers (stack, source, analysis);
 }
 
-const SxImageRgbaBytes* recipeRegenerationSource (GenericAppComponent& component)
+const SxImageRgbaBytes* recipeRegenerationSource (ShellDocumentsHost& host)
 {
-    return component.getWorkingImage() != nullptr ? component.getWorkingImage() : component.getOriginalImage();
+    return host.getWorkingImage() != nullptr ? host.getWorkingImage() : host.getOriginalImage();
 }
 
-int runRecipeRegeneration (GenericAppComponent& component, const PhotoAnalysis* analysis)
+int runRecipeRegeneration (ShellDocumentsHost& host, const PhotoAnalysis* analysis)
 {
-    LayerManager* stack = component.getLayerManager();
-    const SxImageRgbaBytes* source = recipeRegenerationSource (component);
+    LayerManager* stack = host.getLayerManager();
+    const SxImageRgbaBytes* source = recipeRegenerationSource (host);
     std::vector<Layer*> layers;
     bool needsSubject = false;
     if (stack == nullptr || ! collectRecipeLayersToRegenerate (*stack, source, layers, needsSubject))
         return 0;
 
     // A render held below these layers reads none of them until the hold ends.
-    const bool besideRender = component.getRenderCycle().getCompositeGate().isHolding();
+    const bool besideRender = host.getRenderCycle().getCompositeGate().isHolding();
     if (! besideRender)
     {
-        component.getRenderCycle().finishRunningRender();
-        component.getRenderCycle().removeActivityIndicator();
+        host.getRenderCycle().finishRunningRender();
+        host.getRenderCycle().removeActivityIndicator();
     }
     int rebuilt = 0;
     {
@@ -233,6 +233,6 @@ int runRecipeRegeneration (GenericAppComponent& component, const PhotoAnalysis* 
     }
     // The window took the render's busy indicator away; the render goes on.
     if (besideRender)
-        component.getRenderCycle().restoreBusyIndicator();
+        host.getRenderCycle().restoreBusyIndicator();
     return rebuilt;
 }

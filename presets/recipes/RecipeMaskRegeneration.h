@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-class GenericAppComponent;
+class ShellDocumentsHost;
 class Layer;
 class LayerManager;
 class SxImageAlphaByte;
@@ -76,8 +76,8 @@ private:
     holds that render below the layers rebuilt (CompositeGate): then it renders the
     layers below them meanwhile, and its busy indicator comes back after the
     window. Message thread. */
-int runRecipeRegeneration (GenericAppComponent& component, const PhotoAnalysis* analysis = nullptr);
+int runRecipeRegeneration (ShellDocumentsHost& host, const PhotoAnalysis* analysis = nullptr);
 
 /** The photo the main component's regeneration makes the masks from: the working
     image, else the original. */
-const SxImageRgbaBytes* recipeRegenerationSource (GenericAppComponent& component);
+const SxImageRgbaBytes* recipeRegenerationSource (ShellDocumentsHost& host);

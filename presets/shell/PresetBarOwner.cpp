@@ -2,14 +2,14 @@
 #include "app/shell/ShellDocuments.h"
 #include "app/shell/RenderCycle.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellDocumentsHost.h"
 #include "app/shell/PresetChoice.h"
 #include "layers/Layer.h"
 #include "layers/LayerManager.h"
 #include "presets/browser/PresetManagerCategory.h"
 #include "widgets/base/WidgetImages.h"
 
-PresetBarOwner::PresetBarOwner (GenericAppComponent& o) : owner (o)
+PresetBarOwner::PresetBarOwner (ShellDocumentsHost& o) : owner (o)
 {
     const juce::Image icon = getWidgetImage ("icon_png");
     prototypes = LayerPrototypeGroups::buildProductGroups (icon.isValid() ? icon.rescaled (128, 128) : juce::Image());
@@ -68,7 +68,7 @@ void PresetBarOwner::randomizeSettings()
     varySelectedLayer (owner);
 }
 
-bool PresetBarOwner::varySelectedLayer (GenericAppComponent& owner)
+bool PresetBarOwner::varySelectedLayer (ShellDocumentsHost& owner)
 {
     auto* stack = owner.getLayerManager();
     if (stack == nullptr || owner.getWorkingImage() == nullptr)

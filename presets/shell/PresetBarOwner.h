@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class GenericAppComponent;
+class ShellDocumentsHost;
 class PresetManagerCategory;
 
 /** The main component's side of the preset browser: it builds the grouped preset
@@ -19,7 +19,7 @@ class PresetManagerCategory;
 class PresetBarOwner : public PresetManagerCallback
 {
 public:
-    explicit PresetBarOwner (GenericAppComponent& owner);
+    explicit PresetBarOwner (ShellDocumentsHost& owner);
     ~PresetBarOwner() override;
 
     /** Builds the browser over the slot (once); the bar is a sibling of the slot. */
@@ -42,14 +42,14 @@ public:
     void randomizeSettings() override;
     /** The single selected layer or sub-layer varied (keeping its style), rendered
         and recorded for undo; false when not exactly one is selected. */
-    static bool varySelectedLayer (GenericAppComponent& owner);
+    static bool varySelectedLayer (ShellDocumentsHost& owner);
     void selectStyle (int index) override;
     juce::StringArray getApplicationNames() override;
     void selectApplication (int groupIndex, int styleIndex, bool flag) override;
     void selectApplicationByName (const juce::String& name, int styleIndex, bool flag) override;
 
 private:
-    GenericAppComponent& owner;
+    ShellDocumentsHost& owner;
     LayerPrototypeGroups prototypes;
     std::unique_ptr<PresetManagerCategory> bar;
 };

@@ -9,7 +9,8 @@
 #include "presets/analysis/PhotoClassifier.h"
 #include "core/raster/SxImageRgbaBytes.h"
 
-#include "app/shell/GenericAppComponent.h"
+#include "app/shell/ShellDocumentsHost.h"
+#include "app/shell/ShellProduct.h"
 #include "app/shell/PresetChoice.h"
 #include "app/shell/ui/MainUserInterface.h"
 #include "presets/browser/PresetManagerCategory.h"
@@ -64,7 +65,7 @@ void PresetShell::Dialogs::askYesNoCancel (const juce::String& title, const juce
 }
 
 //==============================================================================
-PresetShell::PresetShell (GenericAppComponent& o)
+PresetShell::PresetShell (ShellDocumentsHost& o)
     : owner (o), documents (o), dialogs (std::make_unique<Dialogs>())
 {
 }
@@ -80,7 +81,7 @@ PresetShell::~PresetShell()
 void PresetShell::installPresetBar()
 {
     auto* ui = owner.getUserInterface();
-    if (presetBar != nullptr || ui == nullptr || ui->presetSlot == nullptr || (owner.getBatchRun() != nullptr) || owner.isNonInteractive())
+    if (presetBar != nullptr || ui == nullptr || ui->presetSlot == nullptr || owner.hasBatchRun() || owner.isNonInteractive())
         return;
     presetBar = std::make_unique<PresetBarOwner> (owner);
     presetBar->install (*ui->presetSlot);
@@ -98,10 +99,10 @@ void PresetShell::alert (const juce::String& componentName, const juce::String& 
     juce::Logger::writeToLog (title + ": " + message);
     if (owner.isNonInteractive())
         return;
-    if (auto* busy = owner.getDocument())
+    if (auto* busy = owner.getCanvasView())
         busy->setMouseCursor (juce::MouseCursor::NormalCursor);
     owner.getRenderCycle().removeActivityIndicator();
-    new SxAlertComponent (componentName, title, message, &owner);   // it adds itself to the main component and deletes itself
+    new SxAlertComponent (componentName, title, message, &owner.getControlListener());   // it adds itself to the main component and deletes itself
 }
 
 //==============================================================================
@@ -142,7 +143,7 @@ void PresetShell::namingDialogFinished (const juce::String& name, SxNamingDialog
     if (existing == juce::File())
         return savePreset (name, kind);
 
-    if (auto* view = owner.getDocument())
+    if (auto* view = owner.getCanvasView())
         view->setMouseCursor (juce::MouseCursor::NormalCursor);
     std::weak_ptr<bool> watch = alive;
     dialogs->askOkCancel ("Replace Preset?",
@@ -425,7 +426,7 @@ void PresetShell::openPendingDocument()
     if (file.getFileExtension() == "." + owner.getProduct().projectExtension)
         openDocumentFile (file);
     else
-        owner.GenericAppComponent::openImageFile (file.getFullPathName(), true);
+        owner.openPhotoFile (file.getFullPathName());
 }
 
 //==============================================================================
@@ -441,7 +442,7 @@ void PresetShell::startUpCompleted()
 
 void PresetShell::scheduleProductTour (bool force)
 {
-    if ((owner.getBatchRun() != nullptr) || owner.isNonInteractive())
+    if (owner.hasBatchRun() || owner.isNonInteractive())
         return;   // no one to read it
     if (tourSchedule.schedule (force, owner.isMode (1)))
         startTimer (ProductTour::Schedule::kIntervalMs);
@@ -478,9 +479,9 @@ juce::Component* PresetShell::findTourAnchor (const juce::String& anchor) const
         }
         return nullptr;
     };
-    if (auto* found = find (owner))
+    if (auto* found = find (owner.getWindow()))
         return found;
-    return &owner;
+    return &owner.getWindow();
 }
 
 void PresetShell::runProductTour()

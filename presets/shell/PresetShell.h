@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-class GenericAppComponent;
+class ShellDocumentsHost;
 
 /** The main window's side of presets, layer presets and projects: the naming
     dialogs and the "Replace Preset?" question, the project choosers and the
@@ -28,7 +28,7 @@ class PresetShell : public ShellDocuments,
                     private juce::Timer
 {
 public:
-    explicit PresetShell (GenericAppComponent& owner);
+    explicit PresetShell (ShellDocumentsHost& owner);
     ~PresetShell() override;
 
     //==============================================================================
@@ -145,7 +145,7 @@ protected:
     virtual void showTour (const juce::String& key, std::vector<TourStep> steps, bool forced);
 
 private:
-    GenericAppComponent& owner;
+    ShellDocumentsHost& owner;
     PresetDocumentController documents;
     std::unique_ptr<Dialogs> dialogs;
     juce::Component::SafePointer<SxNamingDialog> currentDialog;

@@ -1,7 +1,6 @@
 #include "presets/tool/DefaultStackFile.h"
 #include "app/shell/document/DefaultLayerStack.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "layers/LayerManager.h"
 
 #include <iostream>

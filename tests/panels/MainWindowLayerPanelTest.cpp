@@ -416,7 +416,7 @@ TEST_F (MainWindowLayerPanel, TheSourceWizardFitsThePictureIntoTheCanvas)
     struct Case { int w, h; };
     for (const Case c : { Case { 400, 100 }, Case { 90, 300 }, Case { 150, 200 } })
     {
-        SelectSourceWizard wizard (nullptr);
+        SelectSourceWizard wizard (nullptr, component.get());
         wizard.chooseCustomImage (*flat (c.w, c.h, kPictureColour));
         // The fit from its definition, in whole pixels.
         const int cw = c.w - 1, ch = c.h - 1;
@@ -435,7 +435,7 @@ TEST_F (MainWindowLayerPanel, TheSourceWizardSwapsThePhotoAndKeepsTheStack)
 {
     openPhoto (200, 150);
     const auto classes = layerClasses (stack());
-    SelectSourceWizard wizard (nullptr);
+    SelectSourceWizard wizard (nullptr, component.get());
     wizard.target = &panel();
     wizard.chooseCustomImage (*flat (300, 200, kPictureColour));   // same proportions: it covers the canvas
     ASSERT_NE (wizard.customPicture, nullptr);
@@ -555,7 +555,7 @@ TEST_F (MainWindowLayerPanel, ClosingTheSourceWizardWithoutApplyKeepsThePhoto)
 {
     openPhoto (200, 150);
     {
-        SelectSourceWizard wizard (nullptr);
+        SelectSourceWizard wizard (nullptr, component.get());
         wizard.target = &panel();
         wizard.chooseCustomImage (*flat (300, 200, kPictureColour));
         wizard.slideInComponentDismissed (nullptr);

@@ -116,7 +116,7 @@ namespace
     /** A wizard that records what it was opened with and opens nothing. */
     struct RecordingOpener : SelectiveMaskWizardOpener
     {
-        bool openSelectiveMaskWizard (SelectiveMaskDelegate& d, juce::Component& p, SxImageRgbaBytes& w,
+        bool openSelectiveMaskWizard (LayerCallback&, SelectiveMaskDelegate& d, juce::Component& p, SxImageRgbaBytes& w,
                                       const SelectMaskData&, const SelectMaskRecipe&) override
         {
             ++opened;

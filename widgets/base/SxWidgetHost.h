@@ -44,6 +44,12 @@ public:
     /** Whether a click blocked by a modal component should beep. */
     virtual bool isAlertSoundEnabled() = 0;
 
+    /** An alert with an OK button over the window; to the log by default. */
+    virtual void showAlert (const juce::String& title, const juce::String& message)
+    {
+        juce::Logger::writeToLog (title + ": " + message);
+    }
+
     /** The main component's control report (menu buttons, the comparison button). */
     virtual void controlChanged (juce::Component* control) {}
 

@@ -68,11 +68,16 @@ namespace
     /** Lets the main component finish its set-up once the window is on screen. */
     struct InitializeCompleteMessage : juce::CallbackMessage
     {
+        explicit InitializeCompleteMessage (GenericAppComponent* c) : component (c) {}
+
         void messageCallback() override
         {
-            if (auto* component = getGenericAppComponent())
+            if (component != nullptr)
                 component->onInitializeComplete();
         }
+
+        /** The window's main component (gone when the window went before the message came). */
+        juce::Component::SafePointer<GenericAppComponent> component;
     };
 }
 
@@ -185,7 +190,7 @@ void GenericApplication::initialise (const juce::String& line)
     if (! BatchCommandLine::isBatchRun (arguments))
         storeMaxTextureSize();
 
-    (new InitializeCompleteMessage())->post();
+    (new InitializeCompleteMessage (mainWindow->getMainComponent()))->post();
 }
 
 void GenericApplication::endBatchRun (int exitCode)

@@ -6,6 +6,7 @@
 
 #include "tests/support/BuildPaths.h"
 #include "app/shell/RenderCycle.h"
+#include "app/shell/MainComponentDocumentsHost.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "core/raster/PackedArgb.h"
@@ -94,6 +95,8 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder = juce::File::createTempFile ("presetbar");
         std::unique_ptr<VelmoriaAppComponent> component;
+        /** What the component hands its documents: the bar's and the documents' owner. */
+        std::unique_ptr<MainComponentDocumentsHost> documentsHost;
         std::unique_ptr<juce::Component> host;
         std::unique_ptr<PresetManagerCategory> bar;
         struct Owner : PresetManagerCallback
@@ -118,6 +121,7 @@ namespace
             component->initialiseSettingsAndHost();
             component->setSize (900, 700);
             component->getRenderCycle().setBatchFlag (true);
+            documentsHost = std::make_unique<MainComponentDocumentsHost> (*component);
             host = std::make_unique<juce::Component>();
             host->setSize (1100, 760);
         }
@@ -128,6 +132,7 @@ namespace
             if (host != nullptr)
                 host->deleteAllChildren();   // what a case laid on the host is the host's, as a window's parts are
             host.reset();
+            documentsHost.reset();
             component.reset();
             clearLayerPrototypes();
             leaveProgramFolders (folder);
@@ -140,7 +145,7 @@ namespace
         /** The browser along the host's bottom edge, built. */
         void makeBar (bool dock = false)
         {
-            bar = std::make_unique<PresetManagerCategory> (component.get());
+            bar = std::make_unique<PresetManagerCategory> (documentsHost.get());
             bar->ownerCallback = &owner;
             host->addAndMakeVisible (bar.get());
             bar->setBounds (0, host->getHeight() - 155, host->getWidth(), 155);
@@ -237,7 +242,7 @@ TEST_F (PresetBrowser, ClickingAPresetAppliesItAndRenders)
     installBuiltins();
     openPhoto();
     component->getRenderCycle().setBatchFlag (false);   // the real render cycle
-    PresetDocumentController documents (*component);
+    PresetDocumentController documents (*documentsHost);
     owner.apply = [&] (const juce::String& path) { EXPECT_TRUE (documents.applyPresetFile (juce::File (path)).ok); };
     makeBar();
     ASSERT_TRUE (pumpUntil ([&] { return ! component->getRenderCycle().isRendering(); }));
@@ -342,7 +347,7 @@ TEST_F (PresetBrowser, ANewPresetShowsWithoutARestart)
     bar->selectCategory (bar->getStyleSegments()->getSegmentNames().indexOf (PresetFolders::kUserCategory), true, false);
     EXPECT_TRUE (bar->getStrip()->presetFiles.isEmpty());
 
-    PresetDocumentController documents (*component);
+    PresetDocumentController documents (*documentsHost);
     ASSERT_TRUE (documents.writePresetFile ("Evening", PresetFolders::Kind::wholeStack, bar->getPresetFolder()).ok);
     bar->buildOrRefresh();
     EXPECT_EQ (stripNames(), "Evening");
@@ -414,7 +419,7 @@ TEST_F (PresetBrowser, TheProjectsGroupSavesAndOpensProjectsOnlyWhenSwitchedOn)
     bar.reset();
 
     // On: Projects is made and comes first, before the groups found on disk.
-    bar = std::make_unique<PresetManagerCategory> (component.get());
+    bar = std::make_unique<PresetManagerCategory> (documentsHost.get());
     bar->ownerCallback = &owner;
     bar->setProjectsEnabled (true);
     host->addAndMakeVisible (bar.get());
@@ -583,7 +588,7 @@ TEST_F (PresetBrowser, SlidingParksAndAnchorsTheBar)
     auto* slot = new juce::Component ("presetControlComponent");
     host->addAndMakeVisible (slot);
     slot->setBounds (0, host->getHeight(), host->getWidth(), 155);
-    bar = std::make_unique<PresetManagerCategory> (component.get());
+    bar = std::make_unique<PresetManagerCategory> (documentsHost.get());
     bar->ownerCallback = &owner;
     host->addAndMakeVisible (bar.get());
     bar->followFrame (slot);
@@ -653,7 +658,7 @@ TEST_F (PresetBrowser, EveryPrototypeOfTheProductsGroupsAddsALayer)
     {
         stack.clearLayers (false, true);
         const int before = stack.getNumLayers();
-        Layer* layer = PrototypeLayers::addLayerFromPrototype (*component, *prototype, false);
+        Layer* layer = PrototypeLayers::addLayerFromPrototype (*documentsHost, *prototype, false);
         ASSERT_NE (layer, nullptr) << getLayerClassName (*prototype);
         EXPECT_NE (layer, prototype);
         EXPECT_EQ (stack.getNumLayers(), before + 1);
@@ -673,7 +678,7 @@ TEST_F (PresetBrowser, ThePlainBarsSegmentsAreTheStylesOfTheCurrentGroup)
     const auto groups = LayerPrototypeGroups::buildProductGroups ({});
     const auto* group = groups.getCurrentPrototypeGroup();
     ASSERT_NE (group, nullptr);
-    PresetManager plain (component.get());
+    PresetManager plain (documentsHost.get());
     plain.ownerCallback = &owner;
     plain.prototypes = &groups;
     host->addAndMakeVisible (plain);

@@ -5,6 +5,7 @@
 
 #include "tests/support/BuildPaths.h"
 #include "app/shell/RenderCycle.h"
+#include "app/shell/MainComponentDocumentsHost.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "tests/support/SmallCanvasApp.h"
 #include "core/formats/ContentBundle.h"
@@ -62,6 +63,7 @@ namespace
         juce::ScopedJuceInitialiser_GUI gui;
         juce::File folder = juce::File::createTempFile ("presetdocs");
         std::unique_ptr<VelmoriaAppComponent> component;
+        std::unique_ptr<MainComponentDocumentsHost> documentsHost;
         std::unique_ptr<PresetDocumentController> documents;
 
         void SetUp() override
@@ -76,12 +78,14 @@ namespace
             component->setSize (900, 700);
             component->getRenderCycle().setBatchFlag (true);   // the test renders itself; no render thread
             ContentBundle::loadBundleIndex();
-            documents = std::make_unique<PresetDocumentController> (*component);
+            documentsHost = std::make_unique<MainComponentDocumentsHost> (*component);
+            documents = std::make_unique<PresetDocumentController> (*documentsHost);
             component->setPhoto (makePhoto (160, 120));
         }
         void TearDown() override
         {
             documents.reset();
+            documentsHost.reset();
             component.reset();
             unsetenv ("VELMORIA_APPDATA_DIR");
             unsetenv ("VELMORIA_PROGRAM_DIR");

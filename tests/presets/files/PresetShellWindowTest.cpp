@@ -19,7 +19,7 @@ void PresetShellWindowTest::SetUp()
     if (! GPUImageOpenGLESContext::isGpuAvailable())
         GTEST_SKIP() << "no GL context";
     useProgramFolders (root.getChildFile ("appdata"), juce::File (VELMORIA_TEST_CONTENT_BUNDLE));
-    ShellDocuments::setFactory ([] (GenericAppComponent& c) -> std::unique_ptr<ShellDocuments>
+    ShellDocuments::setFactory ([] (ShellDocumentsHost& c) -> std::unique_ptr<ShellDocuments>
                                 { return std::make_unique<PresetShell> (c); });
     component = std::make_unique<SmallCanvasAppComponent>();
     buildMainWindow (*component);

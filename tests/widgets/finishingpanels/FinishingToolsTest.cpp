@@ -54,7 +54,7 @@ const std::vector<BarCase>& barCases()
 /** Records what the layers ask the wizard for, and can answer as the wizard does. */
 struct RecordingWizardOpener : SelectiveMaskWizardOpener
 {
-    bool openSelectiveMaskWizard (SelectiveMaskDelegate& d, juce::Component& p, SxImageRgbaBytes& image,
+    bool openSelectiveMaskWizard (LayerCallback&, SelectiveMaskDelegate& d, juce::Component& p, SxImageRgbaBytes& image,
                                   const SelectMaskData& m, const SelectMaskRecipe& r) override
     {
         ++opened;

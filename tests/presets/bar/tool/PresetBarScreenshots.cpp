@@ -8,6 +8,7 @@
 #include "tests/support/PictureFiles.h"
 #include "app/shell/RenderCycle.h"
 
+#include "app/shell/MainComponentDocumentsHost.h"
 #include "app/shell/VelmoriaAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "gpu/GPUImageOpenGLESContext.h"
@@ -86,9 +87,10 @@ int main (int argc, char** argv)
         const juce::File root = PresetFolders::getPresetRoot();
         PresetFolders::installBuiltinPresets (root);
         component->getSettings()->setValue ("LastPresetFolder", "Impression");
+        MainComponentDocumentsHost documentsHost (*component);
 
         Window window;
-        auto bar = std::make_unique<PresetManagerCategory> (component.get());
+        auto bar = std::make_unique<PresetManagerCategory> (&documentsHost);
         window.addAndMakeVisible (bar.get());
         bar->setBounds (0, 800 - 155, 1280, 155);
         bar->canvasView = &window.canvas;
@@ -136,7 +138,7 @@ int main (int argc, char** argv)
         component->getSettings()->setValue ("LastPresetFolder", "Studio/Alla Prima");
 
         Window browserWindow;
-        auto browser = std::make_unique<PresetManagerCategory> (component.get());
+        auto browser = std::make_unique<PresetManagerCategory> (&documentsHost);
         browserWindow.addAndMakeVisible (browser.get());
         browser->setBounds (0, 800 - 155, 1280, 155);
         browser->buildOrRefresh();
