@@ -108,7 +108,7 @@ namespace
     void setStartLook (GlazeEffect& e)
     {
         setStartLook (static_cast<VelmoriaEffect&> (e));
-        e.glazeStyle = 0;
+        e.glaze.glazeStyle = 0;
     }
 
     template <typename Effect = VelmoriaEffect>
@@ -227,7 +227,7 @@ TEST_F (HeldLookRender, GlazePaintsTheLooksItStartedWith)
 {
     // The glaze holds its own look beside the base's.
     const std::vector<LookChange<GlazeEffect>> glazeChanges {
-        { "glaze style",    [] (GlazeEffect& e) { e.glazeStyle = 3; } },
+        { "glaze style",    [] (GlazeEffect& e) { e.glaze.glazeStyle = 3; } },
         { "stroke size",    [] (GlazeEffect& e) { e.look.mBrushSize = 0.8f; } },
         { "size variation", [] (GlazeEffect& e) { e.look.mVariation = 0.9f; } },
         { "stroke density", [] (GlazeEffect& e) { e.look.brushThickness = 0.1f; } },

@@ -55,7 +55,7 @@ namespace
     {
         auto e = std::make_unique<GlazeDEffect>();
         fixLook (*e);
-        e->glazeStyle = style;
+        e->glaze.glazeStyle = style;
         return e;
     }
 
@@ -293,7 +293,7 @@ TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
         original->look.seed = 17.0f;
         original->look.bristleDepth = 0.27f;
         if (auto* g = dynamic_cast<GlazeDEffect*> (original.get()))
-            g->glazeStyle = 2;
+            g->glaze.glazeStyle = 2;
         EXPECT_EQ (getLayerClassName (*original), c.className);
         SxPropertySet saved;
         original->saveSettings (saved, nullptr);
@@ -306,7 +306,7 @@ TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
         EXPECT_EQ (saved.getPairMap(), again.getPairMap()) << c.name;
         EXPECT_FLOAT_EQ (loaded->look.mBrushSize, 0.61f) << c.name;
         if (auto* g = dynamic_cast<GlazeDEffect*> (loaded.get()))
-            EXPECT_EQ (g->glazeStyle, 2);
+            EXPECT_EQ (g->glaze.glazeStyle, 2);
 
         // Zero, huge and no numbers: held to the panel's ranges, and the look paints.
         SxPropertySet awkward;
@@ -346,26 +346,26 @@ TEST_F (GlazeSmudgeRender, AStoredBristleStyleOutsideTheFourNormalSheetsSelectsT
     for (const auto& c : cases)
     {
         GlazeDEffect effect;
-        effect.glazeStyle = 1;
+        effect.glaze.glazeStyle = 1;
         SxPropertySet set;
         effect.saveSettings (set, nullptr);
         set.setValue ("bristleStyle", c.stored);
         effect.loadSettings (set, nullptr);
-        EXPECT_EQ (effect.glazeStyle, c.style) << c.stored;
-        EXPECT_STREQ (GlazeDEffect::bristleSheetFor (effect.glazeStyle).sheet,
+        EXPECT_EQ (effect.glaze.glazeStyle, c.style) << c.stored;
+        EXPECT_STREQ (GlazeDEffect::bristleSheetFor (effect.glaze.glazeStyle).sheet,
                       c.style == 4 ? "Velmoria_2_Brush_1" : GlazeDEffect::bristleSheets()[(size_t) c.style].sheet);
     }
 
     // Absent, the style of the layer stays.
     GlazeDEffect effect;
-    effect.glazeStyle = 3;
+    effect.glaze.glazeStyle = 3;
     SxPropertySet set;
     effect.saveSettings (set, nullptr);
     set.removeValue ("bristleStyle");
     set.setInt ("glazeStyle", 3);
-    effect.glazeStyle = 1;
+    effect.glaze.glazeStyle = 1;
     effect.loadSettings (set, nullptr);
-    EXPECT_EQ (effect.glazeStyle, 3);
+    EXPECT_EQ (effect.glaze.glazeStyle, 3);
 }
 
 TEST_F (GlazeSmudgeRender, ASavedStackNamingTheClassesIsRecreatedAfterRegistrationAndPaintsTheSame)
@@ -403,7 +403,7 @@ TEST_F (GlazeSmudgeRender, ASavedStackNamingTheClassesIsRecreatedAfterRegistrati
     auto* glaze = dynamic_cast<GlazeDEffect*> (again.manager.getLayers()[1]);
     auto* background = dynamic_cast<SmudgeEffect*> (again.manager.getLayers()[2]);
     ASSERT_TRUE (glaze != nullptr && background != nullptr);
-    EXPECT_EQ (glaze->glazeStyle, 1);
+    EXPECT_EQ (glaze->glaze.glazeStyle, 1);
     EXPECT_EQ (getLayerClassName (*glaze), "GlazeDEffect");
     EXPECT_EQ (getLayerClassName (*background), "SmudgeEffect");
     EXPECT_EQ (glaze->getTypeKey(), "Glaze D");
@@ -478,6 +478,6 @@ TEST_F (GlazeSmudgeRender, RandomLooksKeepTheirFixedValues)
 
         GlazeDEffect glaze;
         glaze.randomize();
-        EXPECT_TRUE (glaze.glazeStyle >= 0 && glaze.glazeStyle <= 4);
+        EXPECT_TRUE (glaze.glaze.glazeStyle >= 0 && glaze.glaze.glazeStyle <= 4);
     }
 }
