@@ -406,7 +406,7 @@ namespace
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (e, look);
-                  e.strokeAngleAdjust = 0.0f;
+                  e.impression.strokeAngleAdjust = 0.0f;
               },
               // The broad patches painted over the eyes and mouth: the face detector no
               // longer found the face at 12 MP.
