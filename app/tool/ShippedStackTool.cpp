@@ -117,7 +117,7 @@ namespace
         look.bristleDepth = 0.5f;
         look.bristleStrength = 0.35f;
         applyBrushLook (e, look);
-        e.bristleCanvasStyle = 9;
+        e.impressionism.bristleCanvasStyle = 9;
         e.randomizedFoundationDensity = 2.0f;   // dense enough to close the gaps in flat areas
         e.followContours = 0.3f;
         e.tuneChainFusion = 0.65f;
@@ -126,8 +126,8 @@ namespace
         e.castShadowStrength = shadow;
         // The knife family paints no detail passes, but the stack stores their
         // values: fixed ones, so the shipped files are the same bytes every time.
-        e.paintDetail = 0.5f;
-        e.extraPaintDetail = 0.5f;
+        e.impressionism.paintDetail = 0.5f;
+        e.impressionism.extraPaintDetail = 0.5f;
         PaletteKnifeStyle::applyShadowDefaults (e);
     }
 
@@ -147,10 +147,10 @@ namespace
         look.bristleDepth = 0.5f;
         look.bristleStrength = 0.35f;
         applyBrushLook (e, look);
-        e.bristleCanvasStyle = 9;
+        e.impressionism.bristleCanvasStyle = 9;
         e.randomizedFoundationDensity = 2.0f;
-        e.paintDetail = 0.5f;
-        e.extraPaintDetail = 0.5f;
+        e.impressionism.paintDetail = 0.5f;
+        e.impressionism.extraPaintDetail = 0.5f;
         e.followContours = 0.5f;
         e.resetChainTuning();
         e.tuneChainFusion = 0.65f;
@@ -263,9 +263,9 @@ namespace
         look.bristleDepth = 0.7f;
         look.bristleStrength = 0.5f;
         applyBrushLook (e, look);
-        e.bristleCanvasStyle = 9;   // no canvas pressed into the bristles: no holes to the ground
-        e.paintDetail = 0.45f;
-        e.extraPaintDetail = 0.35f;
+        e.impressionism.bristleCanvasStyle = 9;   // no canvas pressed into the bristles: no holes to the ground
+        e.impressionism.paintDetail = 0.45f;
+        e.impressionism.extraPaintDetail = 0.35f;
     }
 
     /** Pen contours over a painting: dark brown ink line art traced from the photo,
@@ -311,12 +311,12 @@ namespace
         look.bristleDepth = 0.3f;
         look.bristleStrength = 0.4f;
         applyBrushLook (e, look);
-        e.bristleCanvasStyle = 0;
+        e.impressionism.bristleCanvasStyle = 0;
         e.randomizedFoundationDensity = 1.0f;
         e.tuneChainFusion = 0.65f;
         e.tuneDepthFusion = 0.6f;
-        e.paintDetail = 0.0f;
-        e.extraPaintDetail = 0.0f;
+        e.impressionism.paintDetail = 0.0f;
+        e.impressionism.extraPaintDetail = 0.0f;
         PaletteKnifeStyle::applyShadowDefaults (e);
         e.opacity = 1.0f;
         e.contourDetail = 0.65f;
@@ -550,8 +550,8 @@ namespace
                   // Strokes that follow the photo's detail: broad ones left slivers of light
                   // paint at the flat regions' edges (397 ppm of pixels far above their 5 x 5
                   // median over the 512-pixel portrait's own, 30 now).
-                  e.paintDetail = 0.55f;
-                  e.extraPaintDetail = 0.45f;
+                  e.impressionism.paintDetail = 0.55f;
+                  e.impressionism.extraPaintDetail = 0.45f;
               },
               // The flat regions painted over the eyes and mouth at 12 MP: faces get a pass
               // of fine detail dabs.
@@ -580,8 +580,8 @@ namespace
                   // (568 ppm of pixels far above their 5 x 5 median over the 512-pixel
                   // portrait's own; 91 with strokes that follow its detail).
                   auto& e = dynamic_cast<Impressionism&> (layer);
-                  e.paintDetail = 0.7f;
-                  e.extraPaintDetail = 0.6f;
+                  e.impressionism.paintDetail = 0.7f;
+                  e.impressionism.extraPaintDetail = 0.6f;
               },
               // The strokes under the ink hid the eyes at 12 MP (the face detector found
               // no face): faces get a pass of fine detail dabs.

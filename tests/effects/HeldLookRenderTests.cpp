@@ -94,9 +94,9 @@ namespace
     {
         setStartLook (static_cast<VelmoriaEffect&> (e));
         e.look.strokeColorShift = 0.2f;
-        e.paintDetail = 0.6f;
-        e.extraPaintDetail = 0.6f;
-        e.bristleCanvasStyle = 0;
+        e.impressionism.paintDetail = 0.6f;
+        e.impressionism.extraPaintDetail = 0.6f;
+        e.impressionism.bristleCanvasStyle = 0;
     }
 
     void setStartLook (Macchia& e)
