@@ -223,6 +223,27 @@ TEST_F (HeldLookRender, TachesOwnReliefPaintsTheLookItStartedWith)
     expectTheRenderKeepsItsLook<ImpressionEffect> (reliefChanges);
 }
 
+TEST_F (HeldLookRender, TachesOwnLookIsTheCopyTakenAsTheRenderStarted)
+{
+    // Tache's own look paints nothing yet, but it is held like every family look:
+    // inside the render the copy answers, outside it the live value.
+    PaintingScene scene (cachedNaturePhoto (128));
+    auto* effect = scene.add (std::make_unique<LookMovedDuringRender<ImpressionEffect>>());
+    setStartLook (*effect);
+    effect->impression.strokeAngleAdjust = -0.05f;
+    float seenInside = 0.0f;
+    effect->moveControls = [&seenInside] (ImpressionEffect& e)
+    {
+        e.impression.strokeAngleAdjust = 0.1f;
+        seenInside = e.impressionLook().strokeAngleAdjust;
+    };
+
+    ASSERT_NE (renderFromKnownDraws (scene), nullptr);
+    EXPECT_EQ (effect->moveControls, nullptr) << "the render did not reach the moment";
+    EXPECT_EQ (seenInside, -0.05f) << "the render read the live look";
+    EXPECT_EQ (effect->impressionLook().strokeAngleAdjust, 0.1f) << "outside a render the live look counts";
+}
+
 TEST_F (HeldLookRender, GlazePaintsTheLooksItStartedWith)
 {
     // The glaze holds its own look beside the base's.
