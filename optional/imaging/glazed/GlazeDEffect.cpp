@@ -234,6 +234,10 @@ void GlazeDEffect::render (const RenderRequest& request)
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
 
+    // The looks of this picture: a control moved from here on paints the next one.
+    const EffectHeldLook::Scope held (heldLook, EffectHeldLook::Scope::Copy::fresh);
+    const auto& look = held.look();   // the render's copy
+
     auto* below = request.belowImage;
     if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
         return;
@@ -267,7 +271,7 @@ void GlazeDEffect::render (const RenderRequest& request)
 
     const bool reduced = request.preview != 0;
     const float atlasScale = reduced ? 0.25f : 1.0f;
-    const auto& row = bristleSheetFor (glaze.glazeStyle);
+    const auto& row = bristleSheetFor (glazeLook().glazeStyle);
     const juce::String frameList = loadBundleText (row.folder, juce::String (row.sheet) + "_Atlas");
     brushSheet = loadBundleSheet (row.folder, row.sheet, frameList, atlasScale);
 

@@ -164,6 +164,54 @@ TEST_F (GlazeSmudgeRender, GlazeDPaintsItsRecordedBytes)
     }
 }
 
+TEST_F (GlazeSmudgeRender, GlazeDPaintsTheLooksItsRenderStartedWith)
+{
+    // A control moved while Glaze D renders (here: as it reads its manual strokes,
+    // before it picks its sheet and sizes its dabs) paints the next picture, not this one.
+    struct MovedDuringRender : GlazeDEffect
+    {
+        std::function<void (GlazeDEffect&)> move;
+        void rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request) override
+        {
+            if (auto m = std::move (move))
+            {
+                move = nullptr;
+                m (*this);
+            }
+            GlazeDEffect::rasterizeManualStrokes (mask, request);
+        }
+    };
+    struct Change { const char* what; std::function<void (GlazeDEffect&)> change; };
+    const Change changes[] {
+        { "glaze style",    [] (GlazeDEffect& e) { e.glaze.glazeStyle = 2; } },
+        { "stroke size",    [] (GlazeDEffect& e) { e.look.mBrushSize = 0.8f; } },
+        { "seed",           [] (GlazeDEffect& e) { e.look.seed = 7.0f; } },
+        { "relief depth",   [] (GlazeDEffect& e) { e.look.bristleDepth = 1.0f; } },
+    };
+
+    const auto before = renderOnce (effectCases()[0]);
+    ASSERT_NE (before, nullptr);
+    for (const auto& c : changes)
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto made = std::make_unique<MovedDuringRender>();
+        fixLook (*made);
+        made->glaze.glazeStyle = 0;
+        made->move = c.change;
+        auto* effect = scene.add (std::move (made));
+
+        const auto held = scene.render();
+        ASSERT_NE (held, nullptr) << c.what;
+        EXPECT_EQ (effect->move, nullptr) << c.what << ": the render did not read its manual strokes";
+        EXPECT_TRUE (held->equals (*before)) << c.what << ": the picture mixes the old look and the new";
+
+        effect->markDirty();
+        const auto next = scene.render();
+        ASSERT_NE (next, nullptr) << c.what;
+        EXPECT_FALSE (next->equals (*before)) << c.what << ": the next render lost the change";
+    }
+}
+
 TEST_F (GlazeSmudgeRender, GlazeDsRendererDrawsTheReducedHeightPassOnlyWithoutCanvasAndFusion)
 {
     // The recorded bytes above come from the reduced height pass only while it draws:
