@@ -61,7 +61,7 @@ namespace
         doc.manager.renderComposite (nullptr, false, false);
         for (auto _ : state)
         {
-            doc.effect->strokeVariationSeed = (doc.effect->strokeVariationSeed + 1) % 1000;
+            doc.effect->contours.strokeVariationSeed = (doc.effect->contours.strokeVariationSeed + 1) % 1000;
             doc.effect->markDirty();
             benchmark::DoNotOptimize (doc.manager.renderComposite (nullptr, false, false));
         }

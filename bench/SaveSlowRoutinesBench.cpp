@@ -66,9 +66,9 @@ namespace
         {
             benchsupport::impressionistLook (e);
             e.look.spill = 0.3f;
-            e.wetness = 0.0f;
-            e.paintGloss = 0.3f;
-            e.castShadowStrength = 0.4f;
+            e.macchia.wetness = 0.0f;
+            e.macchia.paintGloss = 0.3f;
+            e.macchia.castShadowStrength = 0.4f;
         });
         if (effect == nullptr || ! benchsupport::skipUnlessReady (state, doc))
             return;

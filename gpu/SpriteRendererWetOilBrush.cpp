@@ -525,7 +525,11 @@ juce::String SpriteRendererWetOilBrush::colourWithExtrasShader (const juce::Stri
     // Right after the brush's fetch: the height's, the relief's and (when drawn) the
     // pattern's values into the targets after the fetched paint's, each the very
     // expression of its own pass, for every fragment the colour pass draws.
-    const juce::String fetch = "    vec4 brush = texture2D (u_brushTexture, tex_coord);\n";
+    const juce::String fetch = "    vec4 brush = texture2D (u_brushTexture, tex_coord);\n"
+                               "    // Where the brush has no alpha every target keeps its pixel (each output's alpha is\n"
+                               "    // 0, and a dab of the batch that drew nothing here leaves nothing to pick up).\n"
+                               "    if (brush.a == 0.0)\n"
+                               "        discard;\n";
     const int at = colour.indexOf (fetch);
     const int mainAt = colour.indexOf ("void main()");
     if (at < 0 || mainAt < 0 || mainAt > at)

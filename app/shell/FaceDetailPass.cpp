@@ -20,11 +20,11 @@ namespace FaceDetailPass
         pass.look.seed = 7.0f;
         pass.look.overlayTextureFileName = "Artistic_01";
         pass.impressionism.bristleCanvasStyle = 9;
-        pass.randomizedFoundationDensity = 2.0f;
+        pass.macchia.randomizedFoundationDensity = 2.0f;
         pass.resetChainTuning();
-        pass.tuneChainFusion = 0.65f;
-        pass.tuneDepthFusion = 0.6f;
-        pass.castShadowSoftness = 0.5f;
+        pass.macchia.tuneChainFusion = 0.65f;
+        pass.macchia.tuneDepthFusion = 0.6f;
+        pass.macchia.castShadowSoftness = 0.5f;
         pass.applyWetShadowDefaults();
         // The finest detail dab the family paints: eyes, lids and the mouth's line
         // keep their shape at the sizes a face has in a portrait.

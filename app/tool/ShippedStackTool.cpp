@@ -118,17 +118,17 @@ namespace
         look.bristleStrength = 0.35f;
         applyBrushLook (e, look);
         e.impressionism.bristleCanvasStyle = 9;
-        e.randomizedFoundationDensity = 2.0f;   // dense enough to close the gaps in flat areas
-        e.followContours = 0.3f;
-        e.tuneChainFusion = 0.65f;
-        e.tuneDepthFusion = 0.6f;
-        e.paintGloss = gloss;
-        e.castShadowStrength = shadow;
+        e.macchia.randomizedFoundationDensity = 2.0f;   // dense enough to close the gaps in flat areas
+        e.macchia.followContours = 0.3f;
+        e.macchia.tuneChainFusion = 0.65f;
+        e.macchia.tuneDepthFusion = 0.6f;
+        e.macchia.paintGloss = gloss;
+        e.macchia.castShadowStrength = shadow;
         // The knife family paints no detail passes, but the stack stores their
         // values: fixed ones, so the shipped files are the same bytes every time.
         e.impressionism.paintDetail = 0.5f;
         e.impressionism.extraPaintDetail = 0.5f;
-        PaletteKnifeStyle::applyShadowDefaults (e);
+        PaletteKnifeStyle::applyShadowDefaults (e.macchia);
     }
 
     /** The stored look of the Macchia styles: the shared brush look with the family's
@@ -148,17 +148,17 @@ namespace
         look.bristleStrength = 0.35f;
         applyBrushLook (e, look);
         e.impressionism.bristleCanvasStyle = 9;
-        e.randomizedFoundationDensity = 2.0f;
+        e.macchia.randomizedFoundationDensity = 2.0f;
         e.impressionism.paintDetail = 0.5f;
         e.impressionism.extraPaintDetail = 0.5f;
-        e.followContours = 0.5f;
+        e.macchia.followContours = 0.5f;
         e.resetChainTuning();
-        e.tuneChainFusion = 0.65f;
-        e.tuneDepthFusion = 0.6f;
-        e.paintGloss = 0.3f;
-        e.castShadowStrength = 0.35f;
-        e.castShadowSoftness = 0.5f;
-        e.wetness = wetness;
+        e.macchia.tuneChainFusion = 0.65f;
+        e.macchia.tuneDepthFusion = 0.6f;
+        e.macchia.paintGloss = 0.3f;
+        e.macchia.castShadowStrength = 0.35f;
+        e.macchia.castShadowSoftness = 0.5f;
+        e.macchia.wetness = wetness;
         e.applyWetShadowDefaults();
     }
 
@@ -312,16 +312,16 @@ namespace
         look.bristleStrength = 0.4f;
         applyBrushLook (e, look);
         e.impressionism.bristleCanvasStyle = 0;
-        e.randomizedFoundationDensity = 1.0f;
-        e.tuneChainFusion = 0.65f;
-        e.tuneDepthFusion = 0.6f;
+        e.macchia.randomizedFoundationDensity = 1.0f;
+        e.macchia.tuneChainFusion = 0.65f;
+        e.macchia.tuneDepthFusion = 0.6f;
         e.impressionism.paintDetail = 0.0f;
         e.impressionism.extraPaintDetail = 0.0f;
-        PaletteKnifeStyle::applyShadowDefaults (e);
+        PaletteKnifeStyle::applyShadowDefaults (e.macchia);
         e.opacity = 1.0f;
-        e.contourDetail = 0.65f;
-        e.contourWidth = 0.65f;
-        e.strokeVariationSeed = 0;
+        e.contours.contourDetail = 0.65f;
+        e.contours.contourWidth = 0.65f;
+        e.contours.strokeVariationSeed = 0;
         e.enforceDetailSettings();
     }
 
@@ -475,9 +475,9 @@ namespace
                   auto& e = dynamic_cast<OilFusionEffect&> (layer);
                   chooseKnifeLook (e, 0.4f, 0.45f);
                   e.look.mBrushSize = 0.35f;   // wider strokes carried bright paint out over dark ground
-                  e.followContours = 0.325f;
-                  e.blendAcross = 0.55f;
-                  e.reliefFusion = 0.35f;
+                  e.macchia.followContours = 0.325f;
+                  e.oilFusion.blendAcross = 0.55f;
+                  e.oilFusion.reliefFusion = 0.35f;
               },
               // The knife strokes laid flat blocks over the eyes and mouth (the face lost at
               // 512 and 3000 pixels): faces get a pass of fine detail dabs.
@@ -487,14 +487,14 @@ namespace
               {
                   auto& e = dynamic_cast<MacchiaFusionEffect&> (layer);
                   chooseKnifeLook (e, 0.4f, 0.45f);
-                  e.followContours = 0.325f;
+                  e.macchia.followContours = 0.325f;
                   // The wet paint pulled across neighbouring strokes broke the dabs into
                   // shards and light flecks (979 ppm of pixels far above their 5 x 5
                   // median at 12 MP, a face in pieces): the strokes melt along the flow
                   // alone (17 ppm).
-                  e.blendAcross = 0.0f;
-                  e.reliefFusion = 0.35f;
-                  e.mixKnifeStrokes = 1;
+                  e.oilFusion.blendAcross = 0.0f;
+                  e.oilFusion.reliefFusion = 0.35f;
+                  e.macchiaFusion.mixKnifeStrokes = 1;
               },
               true, Ground::fromPhoto, true },
             { "macchia", "Macchia", "Macchia: thick multi-colour oil dabs, wet into wet, with gloss and shadow",
@@ -518,8 +518,8 @@ namespace
               {
                   auto& e = dynamic_cast<PetalStrokeEffect&> (layer);
                   chooseMacchiaLook (e, 0, 0.0f);
-                  e.strokeDirectionStyle = 0;
-                  e.direction = 1.5707964f;
+                  e.petal.strokeDirectionStyle = 0;
+                  e.petal.direction = 1.5707964f;
               },
               // A petal of the background's grey-blue lay over an eye: faces get a pass of
               // fine detail dabs.
@@ -530,8 +530,8 @@ namespace
                   auto& e = dynamic_cast<BokehImpastoEffect&> (layer);
                   chooseMacchiaLook (e, 0, 0.0f);
                   e.look.mBrushSize = 0.25f;   // the round dabs are large: smaller ones keep the picture legible
-                  e.paintGloss = 0.3f;
-                  e.castShadowStrength = 0.5f;
+                  e.macchia.paintGloss = 0.3f;
+                  e.macchia.castShadowStrength = 0.5f;
               },
               // Small features (eyes, a mouth) drowned under the broad marks and their shadows:
               // a pass of fine detail strokes gives them back.

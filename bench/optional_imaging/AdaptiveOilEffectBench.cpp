@@ -28,9 +28,9 @@ namespace
                 e.look.mVariation = 0.3f;
                 e.look.bristleStrength = 0.45f;
                 e.look.bristleDepth = 0.5f;
-                e.paintGloss = 0.4f;
-                e.castShadowStrength = 0.45f;
-                e.followContours = 0.4f;
+                e.macchia.paintGloss = 0.4f;
+                e.macchia.castShadowStrength = 0.45f;
+                e.macchia.followContours = 0.4f;
                 e.setAdaptiveDefaults();
                 if (! settles)
                     e.alongBleed = e.reliefBlend = 0.0f;

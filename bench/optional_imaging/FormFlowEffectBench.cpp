@@ -41,7 +41,7 @@ namespace
                 e.look.bristleStrength = 0.6f;
                 e.look.bristleDepth = 0.5f;
                 e.look.spill = 0.3f;
-                e.castShadowStrength = 0.4f;
+                e.macchia.castShadowStrength = 0.4f;
             });
         }
 

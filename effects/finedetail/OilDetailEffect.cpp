@@ -29,7 +29,7 @@ OilDetailEffect::OilDetailEffect()
 {
     useTraits (traitsRow());
     PaletteKnifeStyle::applyNewLayerValues (*this);
-    OilFusionStyle::applyNewLayerValues (*this, *this);
+    OilFusionStyle::applyNewLayerValues (*this, oilFusion);
     drawDetailLook();
 }
 
@@ -38,7 +38,7 @@ void OilDetailEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
     PaletteKnifeStyle::applyResetValues (*this);
-    OilFusionStyle::applyResetValues (*this, *this);
+    OilFusionStyle::applyResetValues (*this, oilFusion);
     drawDetailLook();
 }
 
@@ -46,21 +46,21 @@ void OilDetailEffect::randomize()
 {
     Macchia::randomize();
     PaletteKnifeStyle::applyRandomValues (*this);
-    OilFusionStyle::applyRandomValues (*this, *this);
+    OilFusionStyle::applyRandomValues (*this, oilFusion);
     drawDetailLook();
 }
 
 void OilDetailEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     OilFusionStyle::prepareSave (*this);
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
-    OilFusionStyle::saveLook (*this, set);
+    OilFusionStyle::saveLook (oilFusion, set);
 }
 
 void OilDetailEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    OilFusionStyle::loadLook (*this, set);
+    OilFusionStyle::loadLook (oilFusion, set);
     Macchia::loadSettings (set, options);
     PaletteKnifeStyle::applyLoadedValues (*this);
     OilFusionStyle::applyLoadedValues (*this);
@@ -70,13 +70,13 @@ void OilDetailEffect::enforceDetailSettings()
 {
     Macchia::enforceDetailSettings();
     if (isFineDetail())
-        static_cast<OilFusionLook&> (*this) = OilFusionStyle::detailLook (*this, *this);
+        oilFusion = OilFusionStyle::detailLook (*this, oilFusion);
 }
 
 void OilDetailEffect::holdFamilyLooks (PaintingLook& heldBase)
 {
     Macchia::holdFamilyLooks (heldBase);
-    renderOilFusionLook = *this;
+    renderOilFusionLook = oilFusion;
     if (isFineDetail())
         renderOilFusionLook = OilFusionStyle::detailLook (*this, renderOilFusionLook);
 }

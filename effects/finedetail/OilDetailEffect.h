@@ -6,8 +6,7 @@
     fine-detail style of the Macchia family holding the knife's part and painted with
     Oil Fusion's part: the family holds the detail look and builds the detail page; the
     class draws a detail look after Oil Fusion's values and shortens the chains. */
-class OilDetailEffect : public Macchia,
-                        public OilFusionLook
+class OilDetailEffect : public Macchia
 {
 public:
     /** Macchia's construction, the knife's and the oil's new layer's values, then a
@@ -57,9 +56,13 @@ public:
 
     /** The class's row with the knife's section. */
     const KnifeTraits& traits() const noexcept                { return knife.traits(); }
+    /** The live oil look: what a load and a reset write (the detail pass holds its
+        values). A render paints from the copy it takes of it as it starts
+        (oilFusionLook()), never from this. */
+    OilFusionLook oilFusion;
     /** The look this thread paints with: the render's copy inside its render and
         composite, else the live one (as heldLook.look()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : oilFusion; }
 
 protected:
     /** Copies the look beside the family's, as the detail pass holds it. */

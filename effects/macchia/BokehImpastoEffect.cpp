@@ -28,8 +28,8 @@ void BokehImpastoEffect::resetToDefaults()
     Macchia::resetToDefaults();
     look.bristleStrength = 0.35f;
     setSoftFullReliefShadows();
-    paintGloss = 0.3f;
-    castShadowStrength = 0.5f;
+    macchia.paintGloss = 0.3f;
+    macchia.castShadowStrength = 0.5f;
 }
 
 void BokehImpastoEffect::randomize()

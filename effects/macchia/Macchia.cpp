@@ -101,13 +101,13 @@ void Macchia::restoreBrushNames()
 //==============================================================================
 void Macchia::resetChainTuning() noexcept
 {
-    tuneChainLength = 0.5f;
-    tuneChainWidth = 0.5f;
-    tuneChainStretch = 0.5f;
-    tuneChainSpacing = 0.5f;
-    tuneChainFlowGate = 0.0f;
-    tuneChainVariety = 1.0f;
-    tuneChainRelief = 1.0f;
+    macchia.tuneChainLength = 0.5f;
+    macchia.tuneChainWidth = 0.5f;
+    macchia.tuneChainStretch = 0.5f;
+    macchia.tuneChainSpacing = 0.5f;
+    macchia.tuneChainFlowGate = 0.0f;
+    macchia.tuneChainVariety = 1.0f;
+    macchia.tuneChainRelief = 1.0f;
 }
 
 void Macchia::applyWetShadowDefaults() noexcept
@@ -118,10 +118,10 @@ void Macchia::applyWetShadowDefaults() noexcept
 
 void Macchia::setSoftFullReliefShadows() noexcept
 {
-    castShadowSoftness = 1.0f;
-    castShadowRelief = 1.0f;
-    castShadowAO = 0.0f;
-    castShadowCrown = 0.0f;
+    macchia.castShadowSoftness = 1.0f;
+    macchia.castShadowRelief = 1.0f;
+    macchia.castShadowAO = 0.0f;
+    macchia.castShadowCrown = 0.0f;
 }
 
 void Macchia::keepFamilyInvariants() noexcept
@@ -132,7 +132,7 @@ void Macchia::keepFamilyInvariants() noexcept
 
 void Macchia::setRecipeScale (float x) noexcept
 {
-    randomizedFoundationDensity = x > 3.0f ? 3.0f : (x >= 1.0f ? x : 1.0f); // NaN reads as 1
+    macchia.randomizedFoundationDensity = x > 3.0f ? 3.0f : (x >= 1.0f ? x : 1.0f); // NaN reads as 1
 }
 
 //==============================================================================
@@ -140,14 +140,14 @@ void Macchia::resetToDefaults()
 {
     Impressionism::resetToDefaults();
     resetChainTuning();
-    lookKeys (true, followsContours()).reset (*this);   // a dry style's wetness is 0 too
+    lookKeys (true, followsContours()).reset (macchia);   // a dry style's wetness is 0 too
     applyWetShadowDefaults();
 }
 
 void Macchia::randomize()
 {
     const auto r = [] { return systemRandomFloat(); };
-    randomizedFoundationDensity = 1.0f;
+    macchia.randomizedFoundationDensity = 1.0f;
     resetChainTuning();
     look.strokeFillStyle = 0;
     look.conformToMask = false;
@@ -174,17 +174,17 @@ void Macchia::randomize()
 
     if (showsGlossAndShadow())
     {
-        paintGloss = 0.15f + 0.4f * r();
-        castShadowStrength = 0.25f + 0.4f * r();
+        macchia.paintGloss = 0.15f + 0.4f * r();
+        macchia.castShadowStrength = 0.25f + 0.4f * r();
         if (offersShadowTuning())
-            castShadowSoftness = 0.35f + 0.3f * r();
+            macchia.castShadowSoftness = 0.35f + 0.3f * r();
     }
     if (followsContours())
-        followContours = 0.3f + 0.6f * r();
+        macchia.followContours = 0.3f + 0.6f * r();
     if (isWetMode())
     {
         // About one randomised Macchia layer in four is wet.
-        wetness = r() < 0.25f ? 0.3f + 0.35f * r() : 0.0f;
+        macchia.wetness = r() < 0.25f ? 0.3f + 0.35f * r() : 0.0f;
         applyWetShadowDefaults();
     }
 
@@ -210,15 +210,15 @@ void Macchia::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
     enforceDetailSettings();
     keepFamilyInvariants();
     Impressionism::saveSettings (set, options);
-    lookKeys (isWetMode(), followsContours()).save (*this, set);
+    lookKeys (isWetMode(), followsContours()).save (macchia, set);
 }
 
 void Macchia::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     Impressionism::loadSettings (set, options);
-    lookKeys (isWetMode(), followsContours()).load (*this, set);
+    lookKeys (isWetMode(), followsContours()).load (macchia, set);
     if (! isWetMode())
-        wetness = 0.0f;
+        macchia.wetness = 0.0f;
     keepFamilyInvariants();
     if (isFineDetail())
     {

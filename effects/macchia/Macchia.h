@@ -96,8 +96,7 @@ struct MacchiaLook
     chains, gloss and shadow, and one with a detail part makes it a fine-detail pass. Its
     look's keys come after Impressionism's (wetness in wet mode only, the chains only
     where the row follows contours). */
-class Macchia : public Impressionism,
-                public MacchiaLook
+class Macchia : public Impressionism
 {
 public:
     /** Impressionism's construction, the family's brush and reset values, a random look. */
@@ -242,12 +241,16 @@ public:
 
     /** The family's look this thread paints with: the render's copy inside its render
         and composite, else the live one (as heldLook.look()). */
-    const MacchiaLook& macchiaLook() const noexcept           { return heldLook.isHeld() ? renderMacchiaLook : *this; }
+    const MacchiaLook& macchiaLook() const noexcept           { return heldLook.isHeld() ? renderMacchiaLook : macchia; }
 
     /** The shaded paint of the last getRenderedImage; null before the first. */
     SxImageRgbaBytes* getLitPaint() const noexcept            { return litPaint.get(); }
     /** The renderer of the last render; null before the first. */
     SpriteRenderer2ColorBrush* getSpriteRenderer() const noexcept { return spriteRenderer.get(); }
+
+    /** The family's live look: what the controls, a load and a reset write. A render
+        paints from the copy it takes of it as it starts (macchiaLook()), never from this. */
+    MacchiaLook macchia;
 
     juce::String brushFolderName { "Velmoria_2_Brushes" };   ///< bundle group of the brush
     juce::String brushName { "MultiColor-1" };               ///< brush picture (atlas: + "_Atlas")

@@ -26,12 +26,12 @@ void Macchia::createControls()
 
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
-    page->addRow (Row::single (Spec::slider ("followContoursSlider", "Follow Contours", followContours,
+    page->addRow (Row::single (Spec::slider ("followContoursSlider", "Follow Contours", macchia.followContours,
                                              "Strokes chain together and bend along the natural flow of the image "
                                              "instead of stamping straight dabs")), *this);
-    page->addRow (Row::pair (Spec::slider ("tuneChainFusionSlider", "Wet Fusion", tuneChainFusion,
+    page->addRow (Row::pair (Spec::slider ("tuneChainFusionSlider", "Wet Fusion", macchia.tuneChainFusion,
                                            "How strongly each chain dab blends its color into the previous one"),
-                             Spec::slider ("tuneDepthFusionSlider", "Depth Fusion", tuneDepthFusion,
+                             Spec::slider ("tuneDepthFusionSlider", "Depth Fusion", macchia.tuneDepthFusion,
                                            "How strongly chain dabs merge their 3D relief into the previous dab")), *this);
     page->finishLayout();
     enableDetailControls (true);
@@ -42,13 +42,13 @@ void Macchia::addExtraBristleControls (LayerTabPage& page)
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
     if (isWetMode())
-        page.addRow (Row::single (Spec::slider ("wetnessSlider", "Wetness", wetness,
+        page.addRow (Row::single (Spec::slider ("wetnessSlider", "Wetness", macchia.wetness,
                                                 "New strokes pick up wet color from the paint underneath; zero keeps "
                                                 "strokes dry.")), *this);
     if (showsGlossAndShadow())
-        page.addRow (Row::pair (Spec::slider ("glossSlider", "Gloss", paintGloss,
+        page.addRow (Row::pair (Spec::slider ("glossSlider", "Gloss", macchia.paintGloss,
                                               "Adds a wet-paint sheen that catches the light on stroke ridges"),
-                                Spec::slider ("shadowSlider", "Shadow", castShadowStrength,
+                                Spec::slider ("shadowSlider", "Shadow", macchia.castShadowStrength,
                                               "Strokes cast soft shadows onto the paint around them for a deeper 3D look")),
                      *this);
 }
@@ -69,5 +69,5 @@ void Macchia::enableDetailControls (bool immediately)
     Impressionism::enableDetailControls (immediately);
     if (auto* page = controlRows.firstPage())
         if (followsContours())
-            showChainSliders (*page, followContours > 0.01f, immediately);
+            showChainSliders (*page, macchia.followContours > 0.01f, immediately);
 }

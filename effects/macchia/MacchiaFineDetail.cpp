@@ -39,7 +39,7 @@ FineDetailLooks Macchia::liveDetailLooks() const
     FineDetailLooks looks;
     looks.painting = look;
     looks.impressionism = impressionism;
-    looks.macchia = *this;
+    looks.macchia = macchia;
     return looks;
 }
 
@@ -50,7 +50,7 @@ void Macchia::enforceDetailSettings()
     const auto held = FineDetailPaint (liveDetailLooks(), detailTraits());
     look = held.painting;
     impressionism = held.impressionism;
-    static_cast<MacchiaLook&> (*this) = held.macchia;
+    macchia = held.macchia;
 }
 
 void Macchia::drawDetailLook()

@@ -95,7 +95,7 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> Macchia::bui
 void Macchia::holdFamilyLooks (PaintingLook& heldBase)
 {
     Impressionism::holdFamilyLooks (heldBase);
-    renderMacchiaLook = *this;
+    renderMacchiaLook = macchia;
     if (isFineDetail())
     {
         auto looks = liveDetailLooks();

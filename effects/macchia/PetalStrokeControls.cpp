@@ -25,11 +25,11 @@ void PetalStrokeEffect::createControls()
 
     using Spec = LayerControlSpec;
     using Row = LayerControlRow;
-    page->addRow (Row::single (Spec::segments ("strokeDirectionSegment", "Stroke Direction", strokeDirectionStyle,
+    page->addRow (Row::single (Spec::segments ("strokeDirectionSegment", "Stroke Direction", petal.strokeDirectionStyle,
                                                { "Dynamic", "Directional" })).atTop(), *this);
     page->addRow (Row::holder ("directionComponent", 54,
                                { Spec::caption ("directionLabel", "Direction").at ("0, 15, left + 100, top + 23"),
-                                 Spec::dial ("directionSlider", direction, "Sets the angle for all strokes in degrees")
+                                 Spec::dial ("directionSlider", petal.direction, "Sets the angle for all strokes in degrees")
                                      .at ("100, 0, left + 54, top + 54") }).atTop(), *this);
     page->finishLayout();
     enableDetailControls (true);
@@ -40,7 +40,7 @@ void PetalStrokeEffect::enableDetailControls (bool immediately)
     Macchia::enableDetailControls (immediately);
     if (auto* page = controlRows.firstPage())
     {
-        page->setRowShown ("directionComponent", strokeDirectionStyle == 1);
+        page->setRowShown ("directionComponent", petal.strokeDirectionStyle == 1);
         page->layoutRows (immediately);
     }
 }

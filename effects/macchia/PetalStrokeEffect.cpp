@@ -38,10 +38,10 @@ void PetalStrokeEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
     look.bristleStrength = 0.4f;
-    paintGloss = 0.25f;
-    castShadowStrength = 0.55f;
+    macchia.paintGloss = 0.25f;
+    macchia.castShadowStrength = 0.55f;
     setSoftFullReliefShadows();
-    lookKeys().reset (*this);
+    lookKeys().reset (petal);
 }
 
 void PetalStrokeEffect::randomize()
@@ -51,9 +51,9 @@ void PetalStrokeEffect::randomize()
     look.spill = 0.0f;
     look.bristleStrength = 0.3f + 0.35f * systemRandomFloat();
     look.saturation = 0.3f + 0.65f * systemRandomFloat();
-    strokeDirectionStyle = systemRandomFloat() > 0.5f ? 1 : 0;
-    if (strokeDirectionStyle == 1)
-        direction = 6.2831855f * systemRandomFloat();
+    petal.strokeDirectionStyle = systemRandomFloat() > 0.5f ? 1 : 0;
+    if (petal.strokeDirectionStyle == 1)
+        petal.direction = 6.2831855f * systemRandomFloat();
     if (! tabPages.empty())
         updateControls();
 }
@@ -62,14 +62,14 @@ void PetalStrokeEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions
 {
     setSoftFullReliefShadows();
     Macchia::saveSettings (set, options);
-    lookKeys().save (*this, set);
+    lookKeys().save (petal, set);
 }
 
 void PetalStrokeEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     Macchia::loadSettings (set, options);
     setSoftFullReliefShadows();
-    lookKeys().load (*this, set);
+    lookKeys().load (petal, set);
 }
 
 std::vector<BrushStyleEntry> PetalStrokeEffect::getBrushStyleTable() const

@@ -13,8 +13,7 @@ struct PetalStrokeLook
 /** "Petal Stroke": petal-shaped dabs with gloss and cast shadow. Macchia's pipeline
     paints it from its traits row, one brush row and its look (keys after Macchia's);
     the stroke angle is the one thing it does differently. */
-class PetalStrokeEffect : public Macchia,
-                          public PetalStrokeLook
+class PetalStrokeEffect : public Macchia
 {
 public:
     /** Macchia's construction, then bristles 0.4, soft shadows and the look's values. */
@@ -41,14 +40,18 @@ public:
     }
     /** The look this thread paints with: the render's copy inside its render and
         composite, else the live one (as heldLook.look()). */
-    const PetalStrokeLook& petalLook() const noexcept         { return heldLook.isHeld() ? renderPetalLook : *this; }
+    const PetalStrokeLook& petalLook() const noexcept         { return heldLook.isHeld() ? renderPetalLook : petal; }
+
+    /** The live look: what the controls, a load and a reset write. A render paints from
+        the copy it takes of it as it starts (petalLook()), never from this. */
+    PetalStrokeLook petal;
 
 protected:
     /** Copies the look beside the family's. */
     void holdFamilyLooks (PaintingLook& heldBase) override
     {
         Macchia::holdFamilyLooks (heldBase);
-        renderPetalLook = *this;
+        renderPetalLook = petal;
     }
 
 private:

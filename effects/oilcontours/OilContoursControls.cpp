@@ -6,7 +6,7 @@ void OilContoursEffect::controlChanged (juce::Component* component)
 {
     if (component != nullptr && component->getComponentID() == "varyBrushStrokesButton")
     {
-        strokeVariationSeed = (strokeVariationSeed + 1) % (kMaxStrokeVariation + 1);
+        contours.strokeVariationSeed = (contours.strokeVariationSeed + 1) % (kMaxStrokeVariation + 1);
         pushUndoState();
         requestRender (nullptr);
         return;
@@ -23,10 +23,10 @@ void OilContoursEffect::addLeadingControls (juce::Component& pageComponent)
 {
     if (auto* page = asLayerTabPage (&pageComponent))
     {
-        page->addRow (LayerControlRow::single (LayerControlSpec::slider ("contourDetailSlider", "Contour Detail", contourDetail,
+        page->addRow (LayerControlRow::single (LayerControlSpec::slider ("contourDetailSlider", "Contour Detail", contours.contourDetail,
                                                                          "Detail in the outline guiding brush opacity and direction")),
                       *this);
-        page->addRow (LayerControlRow::single (LayerControlSpec::slider ("contourWidthSlider", "Contour Width", contourWidth,
+        page->addRow (LayerControlRow::single (LayerControlSpec::slider ("contourWidthSlider", "Contour Width", contours.contourWidth,
                                                                          "Width of the outline guide; Detail Size controls the brush footprint")),
                       *this);
     }

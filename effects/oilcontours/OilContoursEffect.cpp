@@ -71,7 +71,7 @@ OilContoursEffect::OilContoursEffect()
     // A new pass draws its first detail look from the oil detail pass's row.
     useTraits (OilDetailEffect::traitsRow());
     PaletteKnifeStyle::applyNewLayerValues (*this);
-    OilFusionStyle::applyNewLayerValues (*this, *this);
+    OilFusionStyle::applyNewLayerValues (*this, oilFusion);
     drawDetailLook();
     useTraits (traitsRow());
     enforceDetailSettings();
@@ -94,9 +94,9 @@ void OilContoursEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
     PaletteKnifeStyle::applyResetValues (*this);
-    OilFusionStyle::applyResetValues (*this, *this);
+    OilFusionStyle::applyResetValues (*this, oilFusion);
     drawDetailLook();
-    lookKeys().reset (*this);
+    lookKeys().reset (contours);
     enforceDetailSettings();
 }
 
@@ -104,10 +104,10 @@ void OilContoursEffect::randomize()
 {
     Macchia::randomize();
     PaletteKnifeStyle::applyRandomValues (*this);
-    OilFusionStyle::applyRandomValues (*this, *this);
+    OilFusionStyle::applyRandomValues (*this, oilFusion);
     drawDetailLook();
-    contourDetail = 0.45f + 0.4f * systemRandomFloat();
-    contourWidth = 0.35f + 0.45f * systemRandomFloat();
+    contours.contourDetail = 0.45f + 0.4f * systemRandomFloat();
+    contours.contourWidth = 0.35f + 0.45f * systemRandomFloat();
     enforceDetailSettings();
     Layer::updateControls();
 }
@@ -123,10 +123,10 @@ void OilContoursEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions
 {
     // The detail values fixed, then the oil-fusion keys.
     OilFusionStyle::prepareSave (*this);
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
-    OilFusionStyle::saveLook (*this, set);
-    lookKeys().save (*this, set);
+    OilFusionStyle::saveLook (oilFusion, set);
+    lookKeys().save (contours, set);
 }
 
 void OilContoursEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -157,9 +157,9 @@ void OilContoursEffect::loadSettings (const SxPropertySet& set, const LayerSaveO
         if (! copy.containsKey (key) && copy.containsKey (older))
             copy.setString (key, copy.getValue (older));
 
-    lookKeys().load (*this, copy);
+    lookKeys().load (contours, copy);
     // The oil-fusion keys, the detail values fixed.
-    OilFusionStyle::loadLook (*this, copy);
+    OilFusionStyle::loadLook (oilFusion, copy);
     Macchia::loadSettings (copy, options);
     PaletteKnifeStyle::applyLoadedValues (*this);
     OilFusionStyle::applyLoadedValues (*this);
@@ -180,16 +180,16 @@ void OilContoursEffect::enforceDetailSettings()
 {
     Macchia::enforceDetailSettings();
     if (isFineDetail())
-        static_cast<OilFusionLook&> (*this) = OilFusionStyle::detailLook (*this, *this);
+        oilFusion = OilFusionStyle::detailLook (*this, oilFusion);
 }
 
 void OilContoursEffect::holdFamilyLooks (PaintingLook& heldBase)
 {
     Macchia::holdFamilyLooks (heldBase);
-    renderOilFusionLook = *this;
+    renderOilFusionLook = oilFusion;
     if (isFineDetail())
         renderOilFusionLook = OilFusionStyle::detailLook (*this, renderOilFusionLook);
-    renderContoursLook = *this;
+    renderContoursLook = contours;
 }
 
 void OilContoursEffect::drawManualDabs (const RenderRequest& request)

@@ -27,9 +27,7 @@ struct OilContoursLook
     knife's part and painted with Oil Fusion's part as the oil detail pass is, from its
     traits row and its look (keys after the oil-fusion keys); the outline guide is its
     strategy. */
-class OilContoursEffect : public Macchia,
-                          public OilFusionLook,
-                          public OilContoursLook
+class OilContoursEffect : public Macchia
 {
 public:
     /** The contour guide: the pen-contour engine tracing the request's photo itself
@@ -124,11 +122,18 @@ public:
     /** The largest stroke variation. */
     static constexpr int kMaxStrokeVariation = 999999;
 
+    /** The live outline look: what the controls, a load and a reset write. A render
+        paints from the copy it takes of it as it starts (contoursLook()), never from this. */
+    OilContoursLook contours;
     /** The look this thread paints with: the render's copy inside its render and
         composite, else the live one (as heldLook.look()). */
-    const OilContoursLook& contoursLook() const noexcept      { return heldLook.isHeld() ? renderContoursLook : *this; }
+    const OilContoursLook& contoursLook() const noexcept      { return heldLook.isHeld() ? renderContoursLook : contours; }
+    /** The live oil look: what a load and a reset write (the detail pass holds its
+        values). A render paints from the copy it takes of it as it starts
+        (oilFusionLook()), never from this. */
+    OilFusionLook oilFusion;
     /** The oil look this thread paints with (as contoursLook()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : oilFusion; }
     /** The class's row with the knife's section. */
     const KnifeTraits& traits() const noexcept                { return knife.traits(); }
 

@@ -28,7 +28,7 @@ MacchiaFusionEffect::MacchiaFusionEffect()
 {
     useTraits (traitsRow());
     PaletteKnifeStyle::applyNewLayerValues (*this);
-    OilFusionStyle::applyNewLayerValues (*this, *this);
+    OilFusionStyle::applyNewLayerValues (*this, oilFusion);
     look.brushStyle = 0;
 }
 
@@ -48,16 +48,16 @@ void MacchiaFusionEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
     PaletteKnifeStyle::applyResetValues (*this);
-    OilFusionStyle::applyResetValues (*this, *this);
+    OilFusionStyle::applyResetValues (*this, oilFusion);
     look.brushStyle = 0;
-    lookKeys().reset (*this);
+    lookKeys().reset (macchiaFusion);
 }
 
 void MacchiaFusionEffect::randomize()
 {
     Macchia::randomize();
     PaletteKnifeStyle::applyRandomValues (*this);
-    OilFusionStyle::applyRandomValues (*this, *this);
+    OilFusionStyle::applyRandomValues (*this, oilFusion);
     look.brushStyle = 0;
 }
 
@@ -65,27 +65,27 @@ void MacchiaFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptio
 {
     look.brushStyle = 0;
     OilFusionStyle::prepareSave (*this);
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
-    OilFusionStyle::saveLook (*this, set);
-    lookKeys().save (*this, set);
+    OilFusionStyle::saveLook (oilFusion, set);
+    lookKeys().save (macchiaFusion, set);
 }
 
 void MacchiaFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    OilFusionStyle::loadLook (*this, set);
+    OilFusionStyle::loadLook (oilFusion, set);
     Macchia::loadSettings (set, options);
     PaletteKnifeStyle::applyLoadedValues (*this);
     OilFusionStyle::applyLoadedValues (*this);
     look.brushStyle = 0;
-    lookKeys().load (*this, set);
+    lookKeys().load (macchiaFusion, set);
 }
 
 void MacchiaFusionEffect::holdFamilyLooks (PaintingLook& heldBase)
 {
     Macchia::holdFamilyLooks (heldBase);
-    renderOilFusionLook = *this;
-    renderMacchiaFusionLook = *this;
+    renderOilFusionLook = oilFusion;
+    renderMacchiaFusionLook = macchiaFusion;
 }
 
 void MacchiaFusionEffect::drawManualDabs (const RenderRequest& request)
@@ -96,7 +96,7 @@ void MacchiaFusionEffect::drawManualDabs (const RenderRequest& request)
 
 void MacchiaFusionEffect::createControls()
 {
-    OilFusionStyle::createControls (*this, *this, getStrokeMixSetting());
+    OilFusionStyle::createControls (*this, oilFusion, getStrokeMixSetting());
 }
 
 //==============================================================================

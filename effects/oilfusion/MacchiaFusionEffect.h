@@ -14,9 +14,7 @@ struct MacchiaFusionLook
     Macchia family holding the knife's part and painted with Oil Fusion's part, from
     its traits row, one brush row and its look (key after the oil-fusion keys); its
     brush style is always 0. */
-class MacchiaFusionEffect : public Macchia,
-                            public OilFusionLook,
-                            public MacchiaFusionLook
+class MacchiaFusionEffect : public Macchia
 {
 public:
     /** Macchia's construction, the knife's and the oil's new layer's values, brush
@@ -70,12 +68,19 @@ public:
     /** "PaletteKnife-1" with knife mixing, else "MultiColor-1" (for either sheet). */
     juce::String getKnifeSheetName (int) const                { return macchiaFusionLook().mixKnifeStrokes != 0 ? "PaletteKnife-1" : "MultiColor-1"; }
     /** The knife mixing flag: the "Stroke Mix" control is shown and edits it. */
-    int* getStrokeMixSetting()                                { return &mixKnifeStrokes; }
+    int* getStrokeMixSetting()                                { return &macchiaFusion.mixKnifeStrokes; }
 
+    /** The live oil look: what the controls, a load and a reset write. A render paints
+        from the copy it takes of it as it starts (oilFusionLook()), never from this. */
+    OilFusionLook oilFusion;
+    /** The live look (knife mixing): what the "Stroke Mix" control, a load and a reset
+        write. A render paints from the copy it takes of it as it starts
+        (macchiaFusionLook()), never from this. */
+    MacchiaFusionLook macchiaFusion;
     /** The looks this thread paints with: the render's copies inside its render and
         composite, else the live ones (as heldLook.look()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
-    const MacchiaFusionLook& macchiaFusionLook() const noexcept { return heldLook.isHeld() ? renderMacchiaFusionLook : *this; }
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : oilFusion; }
+    const MacchiaFusionLook& macchiaFusionLook() const noexcept { return heldLook.isHeld() ? renderMacchiaFusionLook : macchiaFusion; }
 
 protected:
     /** Copies the looks beside the family's. */

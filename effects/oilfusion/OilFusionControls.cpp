@@ -2,5 +2,5 @@
 
 void OilFusionEffect::createControls()
 {
-    OilFusionStyle::createControls (*this, *this, getStrokeMixSetting());
+    OilFusionStyle::createControls (*this, oilFusion, getStrokeMixSetting());
 }

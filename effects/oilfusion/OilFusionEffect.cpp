@@ -8,7 +8,7 @@ OilFusionEffect::OilFusionEffect()
 {
     useTraits (traitsRow());
     PaletteKnifeStyle::applyNewLayerValues (*this);
-    OilFusionStyle::applyNewLayerValues (*this, *this);
+    OilFusionStyle::applyNewLayerValues (*this, oilFusion);
 }
 
 KnifeTraits OilFusionEffect::traitsRow()
@@ -25,27 +25,27 @@ void OilFusionEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
     PaletteKnifeStyle::applyResetValues (*this);
-    OilFusionStyle::applyResetValues (*this, *this);
+    OilFusionStyle::applyResetValues (*this, oilFusion);
 }
 
 void OilFusionEffect::randomize()
 {
     Macchia::randomize();
     PaletteKnifeStyle::applyRandomValues (*this);
-    OilFusionStyle::applyRandomValues (*this, *this);
+    OilFusionStyle::applyRandomValues (*this, oilFusion);
 }
 
 void OilFusionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     OilFusionStyle::prepareSave (*this);
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
-    OilFusionStyle::saveLook (*this, set);
+    OilFusionStyle::saveLook (oilFusion, set);
 }
 
 void OilFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    OilFusionStyle::loadLook (*this, set);
+    OilFusionStyle::loadLook (oilFusion, set);
     Macchia::loadSettings (set, options);
     PaletteKnifeStyle::applyLoadedValues (*this);
     OilFusionStyle::applyLoadedValues (*this);
@@ -54,7 +54,7 @@ void OilFusionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpt
 void OilFusionEffect::holdFamilyLooks (PaintingLook& heldBase)
 {
     Macchia::holdFamilyLooks (heldBase);
-    renderOilFusionLook = *this;
+    renderOilFusionLook = oilFusion;
 }
 
 //==============================================================================

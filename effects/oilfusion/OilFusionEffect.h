@@ -9,8 +9,7 @@
     painted with Oil Fusion's part (OilFusionStyle): the family's pipeline paints it
     from its traits row and its look (keys after the knife's); the guided renderer is
     its strategy. */
-class OilFusionEffect : public Macchia,
-                        public OilFusionLook
+class OilFusionEffect : public Macchia
 {
 public:
     /** Macchia's construction, then the knife's and the oil's new layer's values. */
@@ -62,9 +61,12 @@ public:
     /** The setting a "Stroke Mix" control edits: none. */
     int* getStrokeMixSetting()                                { return nullptr; }
 
+    /** The live oil look: what the controls, a load and a reset write. A render paints
+        from the copy it takes of it as it starts (oilFusionLook()), never from this. */
+    OilFusionLook oilFusion;
     /** The look this thread paints with: the render's copy inside its render and
         composite, else the live one (as heldLook.look()). */
-    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : *this; }
+    const OilFusionLook& oilFusionLook() const noexcept       { return heldLook.isHeld() ? renderOilFusionLook : oilFusion; }
 
 protected:
     /** Copies the look beside the family's. */

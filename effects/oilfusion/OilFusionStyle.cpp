@@ -47,14 +47,14 @@ void OilFusionStyle::applyNewLayerValues (Macchia& e, OilFusionLook& look)
 {
     resetLook (look);
     e.resetChainTuning();
-    PaletteKnifeStyle::keepChainInRange (e);
+    PaletteKnifeStyle::keepChainInRange (e.macchia);
 }
 
 void OilFusionStyle::applyResetValues (Macchia& e, OilFusionLook& look)
 {
     applyNewLayerValues (e, look);
-    e.followContours = 0.325f;
-    e.paintGloss = 0.4f;
+    e.macchia.followContours = 0.325f;
+    e.macchia.paintGloss = 0.4f;
 }
 
 void OilFusionStyle::applyRandomValues (Macchia& e, OilFusionLook& look)
@@ -62,19 +62,19 @@ void OilFusionStyle::applyRandomValues (Macchia& e, OilFusionLook& look)
     look.blendAcross = 0.35f + 0.5f * systemRandomFloat();
     look.reliefFusion = 0.2f + 0.4f * systemRandomFloat();
     e.resetChainTuning();
-    e.followContours = (0.5f + 0.45f * systemRandomFloat()) * 0.5f;
+    e.macchia.followContours = (0.5f + 0.45f * systemRandomFloat()) * 0.5f;
 }
 
 void OilFusionStyle::prepareSave (Macchia& e) noexcept
 {
-    PaletteKnifeStyle::keepChainInRange (e);
+    PaletteKnifeStyle::keepChainInRange (e.macchia);
     e.resetChainTuning();
 }
 
 void OilFusionStyle::applyLoadedValues (Macchia& e) noexcept
 {
     e.resetChainTuning();
-    PaletteKnifeStyle::keepChainInRange (e);
+    PaletteKnifeStyle::keepChainInRange (e.macchia);
 }
 
 OilFusionLook OilFusionStyle::detailLook (const Macchia& e, const OilFusionLook& look)
@@ -159,7 +159,7 @@ void OilFusionStyle::addControls (LayerTabPage& page, Layer& owner, OilFusionLoo
 
 void OilFusionStyle::createControls (Macchia& effect, OilFusionLook& look, int* strokeMix)
 {
-    effect.followContours = effect.getChainAmount();
+    effect.macchia.followContours = effect.getChainAmount();
     effect.resetChainTuning();
     PaletteKnifeStyle::limitChainValue (effect);
     effect.Macchia::createControls();

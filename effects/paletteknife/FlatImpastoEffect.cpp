@@ -23,8 +23,8 @@ void FlatImpastoEffect::resetToDefaults()
 {
     Macchia::resetToDefaults();
     PaletteKnifeStyle::applyResetValues (*this);
-    paintGloss = 0.35f;
-    castShadowStrength = 0.3f;
+    macchia.paintGloss = 0.35f;
+    macchia.castShadowStrength = 0.3f;
 }
 
 void FlatImpastoEffect::randomize()
@@ -35,7 +35,7 @@ void FlatImpastoEffect::randomize()
 
 void FlatImpastoEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
 }
 

@@ -59,7 +59,7 @@ public:
     float getKnifeStrokeWidthScale (int index) const noexcept { return knife.sheetWidthScale (index); }
 
     /** Soft, full-relief shadows without occlusion or crown. */
-    void applyKnifeShadowDefaults() noexcept                  { PaletteKnifeStyle::applyShadowDefaults (*this); }
+    void applyKnifeShadowDefaults() noexcept                  { PaletteKnifeStyle::applyShadowDefaults (macchia); }
 
     /** The bundle group of the sheet the last single-sheet load used. */
     const juce::String& getKnifeBrushFolder() const noexcept  { return knife.getBrushFolder(); }
@@ -69,7 +69,7 @@ public:
 protected:
     /** Takes the class's row (a style's constructor, before anything reads it). */
     void useTraits (const KnifeTraits& row)                   { Macchia::useTraits (row); knife.useTraits (row); }
-    void keepChainInRange() noexcept                          { PaletteKnifeStyle::keepChainInRange (*this); }
+    void keepChainInRange() noexcept                          { PaletteKnifeStyle::keepChainInRange (macchia); }
 
 private:
     PaletteKnifeStyle knife { traitsRow() };   ///< the knife's row, look rules and brush

@@ -46,41 +46,41 @@ void PaletteKnifeStyle::applyShadowDefaults (MacchiaLook& look) noexcept
 
 void PaletteKnifeStyle::applyNewLayerValues (Macchia& e) noexcept
 {
-    e.wetness = 0.0f;
+    e.macchia.wetness = 0.0f;
     e.look.bristleStrength = 0.35f;
-    applyShadowDefaults (e);
-    keepChainInRange (e);
+    applyShadowDefaults (e.macchia);
+    keepChainInRange (e.macchia);
 }
 
 void PaletteKnifeStyle::applyResetValues (Macchia& e) noexcept
 {
     e.look.bristleStrength = 0.35f;
-    e.castShadowAO = 0.0f;
-    e.castShadowCrown = 0.0f;
-    keepChainInRange (e);
-    e.paintGloss = 0.3f;
-    e.castShadowStrength = 0.45f;
-    e.castShadowRelief = 1.0f;
-    e.castShadowSoftness = 1.0f;
+    e.macchia.castShadowAO = 0.0f;
+    e.macchia.castShadowCrown = 0.0f;
+    keepChainInRange (e.macchia);
+    e.macchia.paintGloss = 0.3f;
+    e.macchia.castShadowStrength = 0.45f;
+    e.macchia.castShadowRelief = 1.0f;
+    e.macchia.castShadowSoftness = 1.0f;
 }
 
 void PaletteKnifeStyle::applyRandomValues (Macchia& e)
 {
-    e.followContours *= 0.5f;
+    e.macchia.followContours *= 0.5f;
     e.look.spill = 0.0f;
-    applyShadowDefaults (e);
+    applyShadowDefaults (e.macchia);
     e.look.bristleStrength = 0.2f + 0.3f * systemRandomFloat();
 }
 
 void PaletteKnifeStyle::applyLoadedValues (Macchia& e) noexcept
 {
-    applyShadowDefaults (e);
-    keepChainInRange (e);
+    applyShadowDefaults (e.macchia);
+    keepChainInRange (e.macchia);
 }
 
 void PaletteKnifeStyle::limitChainValue (Macchia& e) noexcept
 {
-    e.followContours = juce::jlimit (0.0f, 0.5f, e.followContours);
+    e.macchia.followContours = juce::jlimit (0.0f, 0.5f, e.macchia.followContours);
 }
 
 void PaletteKnifeStyle::limitChainSlider (LayerTabPage* page)

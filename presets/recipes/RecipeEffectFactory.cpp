@@ -375,19 +375,19 @@ void configureRecipeLayer (const RecipePlan& plan, Layer& layer, const RecipePla
         {
             const float f = paintingStyleTuning (plan.paintingStyle).impastoFactor;
             macchia->look.bristleDepth = std::clamp (macchia->look.bristleDepth * f, 0.0f, 1.0f);
-            macchia->paintGloss = std::clamp (macchia->paintGloss * f, 0.0f, 1.0f);
-            macchia->castShadowStrength = std::clamp (macchia->castShadowStrength * f, 0.0f, 1.0f);
+            macchia->macchia.paintGloss = std::clamp (macchia->macchia.paintGloss * f, 0.0f, 1.0f);
+            macchia->macchia.castShadowStrength = std::clamp (macchia->macchia.castShadowStrength * f, 0.0f, 1.0f);
         }
         const float shine = item.tier == 0 ? 0.65f : item.tier == 1 ? 1.0f : 0.75f;
-        macchia->paintGloss *= shine;
-        macchia->castShadowStrength *= shine;
+        macchia->macchia.paintGloss *= shine;
+        macchia->macchia.castShadowStrength *= shine;
         if (item.role == regionalRoleFocalDetail || item.role == regionalRoleSubjectForms)
-            macchia->followContours = std::clamp (rand01() * 0.2f + 0.65f, 0.0f, 1.0f);
+            macchia->macchia.followContours = std::clamp (rand01() * 0.2f + 0.65f, 0.0f, 1.0f);
         if (item.role == regionalRoleQuietAreas || (item.role == regionalRoleFocalDetail && plan.hasFaces))
         {
             macchia->look.bristleDepth *= 0.55f;
-            macchia->paintGloss *= 0.6f;
-            macchia->castShadowStrength *= 0.5f;
+            macchia->macchia.paintGloss *= 0.6f;
+            macchia->macchia.castShadowStrength *= 0.5f;
         }
     }
 }

@@ -225,7 +225,7 @@ Layer* addScatteredHighlights (const RecipeLayerTarget& target, const AutoPaintI
     effect->look.strokeColorShift = 0.0f;
     effect->look.overlayStrength = 0.0f;
     if (auto* chains = dynamic_cast<Macchia*> (effect))
-        chains->followContours = 0.0f;
+        chains->macchia.followContours = 0.0f;
     effect->opacity = 1.0f;
 
     std::vector<EffectManualEdits::RecipeDabPoint> dabs;

@@ -102,7 +102,7 @@ namespace
     void setStartLook (Macchia& e)
     {
         setStartLook (static_cast<Impressionism&> (e));
-        e.wetness = 0.0f;   // a random Macchia look is wet one time in four
+        e.macchia.wetness = 0.0f;   // a random Macchia look is wet one time in four
     }
 
     void setStartLook (GlazeEffect& e)
@@ -283,7 +283,7 @@ TEST_F (HeldLookRender, ImpressionismAndMacchiaPaintTheLookTheyStartedWith)
     macchiaChanges.push_back ({ "relief depth", [] (VelmoriaEffect& e) { e.look.bristleDepth = 1.0f; } });
     macchiaChanges.push_back ({ "spill",        [] (VelmoriaEffect& e) { e.look.spill = 1.0f; } });
     // ... and its own look's wet pick-up, held beside the base's.
-    macchiaChanges.push_back ({ "wetness",      [] (VelmoriaEffect& e) { static_cast<Macchia&> (e).wetness = 0.6f; } });
+    macchiaChanges.push_back ({ "wetness",      [] (VelmoriaEffect& e) { static_cast<Macchia&> (e).macchia.wetness = 0.6f; } });
     {
         SCOPED_TRACE ("Macchia");
         expectTheRenderKeepsItsLook<Macchia, VelmoriaEffect, FamilyLookMovedDuringRender<Macchia>> (macchiaChanges);

@@ -91,7 +91,7 @@ TEST (KnifeFamily, HookAnswersOfEveryClass)
         EXPECT_EQ (e->usesPaintDetailPasses(), row.detailPasses);
         if (! row.wet)
             EXPECT_EQ (e->getSpillFactor(), 0.0f);
-        e->followContours = 0.4f;
+        e->macchia.followContours = 0.4f;
         saved (*e);   // a save holds each class's values in its ranges, as a render does
         EXPECT_EQ (e->rendererKind(), row.kindAtChains);
         auto copy = e->createInstance();
@@ -100,15 +100,15 @@ TEST (KnifeFamily, HookAnswersOfEveryClass)
 
     // The knife branch: chains only above 0.01 draw with the wet renderer in chain mode.
     PaletteKnifeEffect knife;
-    knife.followContours = 0.01f;
+    knife.macchia.followContours = 0.01f;
     EXPECT_EQ (knife.rendererKind(), MacchiaRendererKind::dualPassSurface);
     OilFusionEffect oil;
-    oil.followContours = 0.0f;
+    oil.macchia.followContours = 0.0f;
     EXPECT_EQ (oil.rendererKind(), MacchiaRendererKind::wetOil);
 
     // Chain records: oil fusion thins long chains by its chain amount; the oil detail
     // pass shortens and narrows them; macchia fusion always thins them fully.
-    oil.followContours = 0.3f;
+    oil.macchia.followContours = 0.3f;
     EXPECT_FLOAT_EQ (oil.getStrokeChainParameters().thinningRelief, 0.3f);
     OilDetailEffect detail;
     const auto d = detail.getStrokeChainParameters();
@@ -116,7 +116,7 @@ TEST (KnifeFamily, HookAnswersOfEveryClass)
     EXPECT_FLOAT_EQ (d.widthGain, 0.65f * 0.25f);
     EXPECT_FLOAT_EQ (d.overlap, 0.0f);
     MacchiaFusionEffect fusion;
-    fusion.followContours = 0.2f;
+    fusion.macchia.followContours = 0.2f;
     EXPECT_FLOAT_EQ (fusion.getStrokeChainParameters().thinningRelief, 1.0f);
     EXPECT_FLOAT_EQ (fusion.getStrokeChainParameters().thinningFullAmount, 0.2f);
     EXPECT_FLOAT_EQ (fusion.getPatternReachBoost(), 0.85f);
@@ -149,49 +149,49 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
         set.setFloat ("castShadowSoftness", 0.2f);
         PaletteKnifeEffect e;
         e.loadSettings (set, nullptr);
-        EXPECT_FLOAT_EQ (e.followContours, 0.5f);
-        EXPECT_FLOAT_EQ (e.castShadowAO, 0.0f);
-        EXPECT_FLOAT_EQ (e.castShadowSoftness, 1.0f);
+        EXPECT_FLOAT_EQ (e.macchia.followContours, 0.5f);
+        EXPECT_FLOAT_EQ (e.macchia.castShadowAO, 0.0f);
+        EXPECT_FLOAT_EQ (e.macchia.castShadowSoftness, 1.0f);
         EXPECT_FLOAT_EQ (saved (e).getDoubleValue ("followContours", 0), 0.5);
     }
     {
         FlatImpastoEffect e;
         e.resetToDefaults();
-        EXPECT_FLOAT_EQ (e.paintGloss, 0.35f);
-        EXPECT_FLOAT_EQ (e.castShadowStrength, 0.3f);
-        EXPECT_FLOAT_EQ (e.castShadowRelief, 1.0f);
-        EXPECT_FLOAT_EQ (e.castShadowCrown, 0.0f);
+        EXPECT_FLOAT_EQ (e.macchia.paintGloss, 0.35f);
+        EXPECT_FLOAT_EQ (e.macchia.castShadowStrength, 0.3f);
+        EXPECT_FLOAT_EQ (e.macchia.castShadowRelief, 1.0f);
+        EXPECT_FLOAT_EQ (e.macchia.castShadowCrown, 0.0f);
     }
     for (int i = 0; i < 40; ++i)
     {
         PaletteKnifeEffect knife;
         knife.randomize();
-        EXPECT_TRUE (knife.followContours >= 0.15f && knife.followContours <= 0.45f) << knife.followContours;
+        EXPECT_TRUE (knife.macchia.followContours >= 0.15f && knife.macchia.followContours <= 0.45f) << knife.macchia.followContours;
         OilFusionEffect oil;
         oil.randomize();
-        EXPECT_TRUE (oil.followContours >= 0.25f && oil.followContours <= 0.475f) << oil.followContours;
+        EXPECT_TRUE (oil.macchia.followContours >= 0.25f && oil.macchia.followContours <= 0.475f) << oil.macchia.followContours;
     }
 
     // Oil fusion: absent keys load their defaults, a stored 0 stays 0, retired keys save as 0.
     {
         OilFusionEffect e;
-        e.blendAcross = 0.9f;
+        e.oilFusion.blendAcross = 0.9f;
         e.loadSettings (SxPropertySet(), nullptr);
-        EXPECT_FLOAT_EQ (e.blendAcross, 0.55f);
-        EXPECT_FLOAT_EQ (e.reliefFusion, 0.35f);
+        EXPECT_FLOAT_EQ (e.oilFusion.blendAcross, 0.55f);
+        EXPECT_FLOAT_EQ (e.oilFusion.reliefFusion, 0.35f);
         SxPropertySet damaged;
         damaged.setValue ("blendAcross", "nan");
         damaged.setValue ("reliefFusion", "inf");
         e.loadSettings (damaged, nullptr);
-        EXPECT_FLOAT_EQ (e.blendAcross, 0.55f);
-        EXPECT_FLOAT_EQ (e.reliefFusion, 0.35f);
+        EXPECT_FLOAT_EQ (e.oilFusion.blendAcross, 0.55f);
+        EXPECT_FLOAT_EQ (e.oilFusion.reliefFusion, 0.35f);
         SxPropertySet zero;
         zero.setFloat ("blendAcross", 0.0f);
         zero.setFloat ("reliefFusion", 0.0f);
         zero.setFloat ("furrowStrength", 0.8f);
         e.loadSettings (zero, nullptr);
-        EXPECT_EQ (e.blendAcross, 0.0f);
-        EXPECT_EQ (e.reliefFusion, 0.0f);
+        EXPECT_EQ (e.oilFusion.blendAcross, 0.0f);
+        EXPECT_EQ (e.oilFusion.reliefFusion, 0.0f);
         const auto out = saved (e);
         for (const char* key : { "blendStreak", "alongBleed", "colorCouple", "fingerWidth", "reliefDrag", "furrowStrength" })
         {
@@ -205,10 +205,10 @@ TEST (KnifeFamily, SettingsRoundTripAndTheValuesEachClassHolds)
         SxPropertySet set;
         set.setInt ("brushStyle", 3);
         MacchiaFusionEffect e;
-        EXPECT_EQ (e.mixKnifeStrokes, 1);
+        EXPECT_EQ (e.macchiaFusion.mixKnifeStrokes, 1);
         e.loadSettings (set, nullptr);
         EXPECT_EQ (e.look.brushStyle, 0);
-        EXPECT_EQ (e.mixKnifeStrokes, 0);
+        EXPECT_EQ (e.macchiaFusion.mixKnifeStrokes, 0);
         EXPECT_FALSE (e.usesCombinedKnifeAtlas());
         EXPECT_EQ (e.getKnifeSheetName (0), juce::String ("MultiColor-1"));
         set.setInt ("mixKnifeStrokes", 1);
@@ -271,8 +271,8 @@ TEST (KnifeFamily, OnlyTheFineDetailPassesHoldTheirLookAroundAControlChange)
         auto e = c.make();
         EXPECT_EQ (e->isFineDetail(), c.holds);
         e->look.brushStyle = 3;
-        e->paintGloss = 0.9f;
-        e->castShadowStrength = 0.8f;
+        e->macchia.paintGloss = 0.9f;
+        e->macchia.castShadowStrength = 0.8f;
         e->look.saturation = 0.7f;
         e->look.strokeFillStyle = 0;
         e->look.mBrushSize = 0.9f;
@@ -280,8 +280,8 @@ TEST (KnifeFamily, OnlyTheFineDetailPassesHoldTheirLookAroundAControlChange)
         if (c.holds)
         {
             EXPECT_EQ (e->look.brushStyle, 0);
-            EXPECT_FLOAT_EQ (e->paintGloss, 0.15f);
-            EXPECT_FLOAT_EQ (e->castShadowStrength, 0.15f);
+            EXPECT_FLOAT_EQ (e->macchia.paintGloss, 0.15f);
+            EXPECT_FLOAT_EQ (e->macchia.castShadowStrength, 0.15f);
             EXPECT_FLOAT_EQ (e->look.saturation, 0.15f);
             EXPECT_FLOAT_EQ (e->look.mBrushSize, e->getMaxDetailSize());
             EXPECT_EQ (e->look.strokeFillStyle, c.heldFillStyle >= 0 ? c.heldFillStyle : 0);
@@ -289,8 +289,8 @@ TEST (KnifeFamily, OnlyTheFineDetailPassesHoldTheirLookAroundAControlChange)
         else
         {
             EXPECT_EQ (e->look.brushStyle, 3);
-            EXPECT_FLOAT_EQ (e->paintGloss, 0.9f);
-            EXPECT_FLOAT_EQ (e->castShadowStrength, 0.8f);
+            EXPECT_FLOAT_EQ (e->macchia.paintGloss, 0.9f);
+            EXPECT_FLOAT_EQ (e->macchia.castShadowStrength, 0.8f);
             EXPECT_FLOAT_EQ (e->look.saturation, 0.7f);
             EXPECT_FLOAT_EQ (e->look.mBrushSize, 0.9f);
         }
@@ -348,7 +348,7 @@ namespace
             e.look.canvasDepth = 0.3f;
             e.impressionism.paintDetail = 0.5f;
             e.impressionism.extraPaintDetail = 0.5f;
-            e.wetness = 0.0f;
+            e.macchia.wetness = 0.0f;
             e.look.mBrushSize = 0.35f;
             e.look.brushThickness = 0.7f;
             e.look.mVariation = 0.3f;
@@ -356,11 +356,11 @@ namespace
             e.look.strokeColorShift = 0.2f;
             e.look.bristleDepth = 0.5f;
             e.look.bristleStrength = 0.4f;
-            e.paintGloss = 0.3f;
-            e.castShadowStrength = 0.4f;
+            e.macchia.paintGloss = 0.3f;
+            e.macchia.castShadowStrength = 0.4f;
             e.look.overlayStrength = 0.0f;
             if (e.followsContours())
-                e.followContours = 0.35f;
+                e.macchia.followContours = 0.35f;
         }
 
         /** What a render of the member's fixed look at full opacity left behind. */
@@ -430,8 +430,8 @@ TEST_F (KnifeFamilyRender, OilFusionHandsTheRendererItsGuideImagesAndBlend)
     PaintingScene scene (cachedNaturePhoto (256));
     auto* oil = scene.add (std::make_unique<OilFusionEffect>());
     fixLook (*oil);
-    oil->blendAcross = 1.0f;
-    oil->reliefFusion = 0.5f;
+    oil->oilFusion.blendAcross = 1.0f;
+    oil->oilFusion.reliefFusion = 0.5f;
     ASSERT_NE (scene.render(), nullptr);
     auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (oil->getSpriteRenderer());
     ASSERT_NE (wet, nullptr);
@@ -454,8 +454,8 @@ TEST_F (KnifeFamilyRender, OilFusionWetBlendingShowsInThePainting)
         auto* oil = scene.add (std::make_unique<OilFusionEffect>());
         fixLook (*oil);
         oil->opacity = 1.0f;
-        oil->blendAcross = blends[i];
-        oil->reliefFusion = 0.0f;
+        oil->oilFusion.blendAcross = blends[i];
+        oil->oilFusion.reliefFusion = 0.0f;
         renders[i] = scene.render();
         ASSERT_NE (renders[i], nullptr);
     }
@@ -468,8 +468,8 @@ TEST_F (KnifeFamilyRender, OilFusionWetBlendingShowsInThePainting)
         auto* oil = scene.add (std::make_unique<OilFusionEffect>());
         fixLook (*oil);
         oil->opacity = 1.0f;
-        oil->blendAcross = 0.0f;
-        oil->reliefFusion = 1.0f;
+        oil->oilFusion.blendAcross = 0.0f;
+        oil->oilFusion.reliefFusion = 1.0f;
         melted = scene.render();
         ASSERT_NE (melted, nullptr);
     }

@@ -43,8 +43,8 @@ namespace
         e.look.canvasDepth = 0.3f;
         e.impressionism.paintDetail = 0.5f;
         e.impressionism.extraPaintDetail = 0.5f;
-        e.paintGloss = 0.3f;
-        e.castShadowStrength = 0.4f;
+        e.macchia.paintGloss = 0.3f;
+        e.macchia.castShadowStrength = 0.4f;
         e.look.overlayStrength = 0.0f;
         e.look.brushStyle = 1;
         e.look.spill = 0.4f;   // the classes without spill keep 0 whatever is set
@@ -53,21 +53,21 @@ namespace
     std::vector<FamilyCase> familyCases()
     {
         return {
-            { "Macchia", [] { return std::make_unique<Macchia>(); }, [] (Macchia& e) { e.wetness = 0.0f; } },
-            { "Macchia (wet)", [] { return std::make_unique<Macchia>(); }, [] (Macchia& e) { e.wetness = 0.5f; } },
+            { "Macchia", [] { return std::make_unique<Macchia>(); }, [] (Macchia& e) { e.macchia.wetness = 0.0f; } },
+            { "Macchia (wet)", [] { return std::make_unique<Macchia>(); }, [] (Macchia& e) { e.macchia.wetness = 0.5f; } },
             { "PetalStrokeEffect", [] { return std::make_unique<PetalStrokeEffect>(); },
               [] (Macchia& e)
               {
                   auto& petals = dynamic_cast<PetalStrokeEffect&> (e);
-                  petals.strokeDirectionStyle = 0;
-                  petals.direction = 1.0f;
+                  petals.petal.strokeDirectionStyle = 0;
+                  petals.petal.direction = 1.0f;
               } },
             { "PetalStrokeEffect (directional)", [] { return std::make_unique<PetalStrokeEffect>(); },
               [] (Macchia& e)
               {
                   auto& petals = dynamic_cast<PetalStrokeEffect&> (e);
-                  petals.strokeDirectionStyle = 1;
-                  petals.direction = 0.6f;
+                  petals.petal.strokeDirectionStyle = 1;
+                  petals.petal.direction = 0.6f;
               } },
             { "PointillismD", [] { return std::make_unique<PointillismD>(); }, [] (Macchia& e) { e.look.brushStyle = 3; } },
             { "BokehImpastoEffect", [] { return std::make_unique<BokehImpastoEffect>(); }, [] (Macchia&) {} },
@@ -152,15 +152,15 @@ TEST_F (MacchiaFamilyRender, WetModeDrawsWithTheWetRendererAndPreviewsUseQuarter
     PaintingScene scene (cachedNaturePhoto (256));
     auto* effect = scene.add (std::make_unique<Macchia>());
     commonLook (*effect);
-    effect->wetness = 0.5f;
-    effect->castShadowAO = 0.9f;
+    effect->macchia.wetness = 0.5f;
+    effect->macchia.castShadowAO = 0.9f;
     ASSERT_NE (scene.render(), nullptr);
     auto* wet = dynamic_cast<SpriteRendererWetOilBrush*> (effect->getSpriteRenderer());
     ASSERT_NE (wet, nullptr);
     EXPECT_EQ (wet->wetness, 0.5f);
     // The render paints with the wet shadow rule from its copy of the look and writes no
     // setting; the rule holds for what is stored.
-    EXPECT_EQ (effect->castShadowAO, 0.9f) << "the render wrote the user's setting";
+    EXPECT_EQ (effect->macchia.castShadowAO, 0.9f) << "the render wrote the user's setting";
     {
         SxPropertySet stored;
         effect->saveSettings (stored, nullptr);
@@ -192,10 +192,10 @@ TEST_F (MacchiaFamilyRender, PartlyCoveredPaintKeepsItsColourInTheLitPaint)
     PaintingScene scene (std::move (photo));
     auto* effect = scene.add (std::make_unique<Macchia>());
     commonLook (*effect);
-    effect->wetness = 0.0f;
+    effect->macchia.wetness = 0.0f;
     effect->look.bristleDepth = 0.0f;   // no relief light
-    effect->paintGloss = 0.0f;
-    effect->castShadowStrength = 0.0f;
+    effect->macchia.paintGloss = 0.0f;
+    effect->macchia.castShadowStrength = 0.0f;
     effect->look.saturation = 0.0f;
     effect->look.strokeColorShift = 0.0f;
     effect->opacity = 1.0f;
@@ -288,7 +288,7 @@ TEST_F (MacchiaFamilyRender, PaintingBeyondTheWorkingImageKeepsTheWeaveFineAndTh
         PaintingScene scene (cachedNaturePhoto (longSide));
         auto* effect = scene.add (std::make_unique<WeaveProbe>());
         commonLook (*effect);
-        effect->wetness = 0.0f;
+        effect->macchia.wetness = 0.0f;
         Painted painted;
         if (scene.render() == nullptr)
             return painted;

@@ -42,10 +42,10 @@ namespace
 
     void expectShadows (const Macchia& e, Shadows s, const char* what)
     {
-        EXPECT_FLOAT_EQ (e.castShadowSoftness, s.softness) << what;
-        EXPECT_FLOAT_EQ (e.castShadowRelief, s.relief) << what;
-        EXPECT_FLOAT_EQ (e.castShadowAO, s.ao) << what;
-        EXPECT_FLOAT_EQ (e.castShadowCrown, s.crown) << what;
+        EXPECT_FLOAT_EQ (e.macchia.castShadowSoftness, s.softness) << what;
+        EXPECT_FLOAT_EQ (e.macchia.castShadowRelief, s.relief) << what;
+        EXPECT_FLOAT_EQ (e.macchia.castShadowAO, s.ao) << what;
+        EXPECT_FLOAT_EQ (e.macchia.castShadowCrown, s.crown) << what;
     }
 
     constexpr Shadows kSoftShadows { 1.0f, 1.0f, 0.0f, 0.0f };
@@ -103,25 +103,25 @@ TEST_F (MacchiaFamily, HookAnswersOfEachClass)
         EXPECT_EQ (e->traits().dabSizeFactor, row.dabSizeFactor);
         EXPECT_EQ (e->getChainAmount(), 0.0f);
         EXPECT_TRUE (e->rendererKind() == row.kind);
-        EXPECT_EQ (e->wetness, 0.0f) << "a new layer is never wet";
+        EXPECT_EQ (e->macchia.wetness, 0.0f) << "a new layer is never wet";
         expectShadows (*e, row.shadows, "constructed");
         e->resetToDefaults();
         expectShadows (*e, row.shadows, "reset");
-        EXPECT_EQ (e->randomizedFoundationDensity, 1.0f);
+        EXPECT_EQ (e->macchia.randomizedFoundationDensity, 1.0f);
         auto copy = e->createInstance();
         EXPECT_EQ (getLayerClassName (*copy), row.name);
     }
 
     // The chain renderer needs both the hook and a follow strength above 0.01.
     ContourMacchia chains;
-    EXPECT_FLOAT_EQ (chains.followContours, 0.5f);
+    EXPECT_FLOAT_EQ (chains.macchia.followContours, 0.5f);
     EXPECT_TRUE (chains.rendererKind() == K::wetOilChains);
     EXPECT_FLOAT_EQ (chains.getChainAmount(), 0.5f);
     expectShadows (chains, kFamilyShadows, "no wet mode: the family's shadows");
-    chains.followContours = 0.01f;
+    chains.macchia.followContours = 0.01f;
     EXPECT_TRUE (chains.rendererKind() == K::dualPassSurface);
-    EXPECT_EQ (chains.getStrokeChainParameters().overlap, chains.tuneChainFusion * 0.85f);
-    EXPECT_EQ (chains.getStrokeChainParameters().unused, chains.tuneDepthFusion);
+    EXPECT_EQ (chains.getStrokeChainParameters().overlap, chains.macchia.tuneChainFusion * 0.85f);
+    EXPECT_EQ (chains.getStrokeChainParameters().unused, chains.macchia.tuneDepthFusion);
 
     // Dab scales and sizes of the hooks.
     PointillismD dots;
@@ -131,13 +131,13 @@ TEST_F (MacchiaFamily, HookAnswersOfEachClass)
     EXPECT_EQ (dots.getDabScale()[1], 0.5f);
     EXPECT_EQ (dots.getDabScale()[0], 0.5f);
     PetalStrokeEffect petals;
-    petals.strokeDirectionStyle = 1;
-    petals.direction = 0.25f;
+    petals.petal.strokeDirectionStyle = 1;
+    petals.petal.direction = 0.25f;
     EXPECT_EQ (petals.strokeDirection().apply (2.0f), 0.25f);
-    petals.strokeDirectionStyle = 0;
+    petals.petal.strokeDirectionStyle = 0;
     EXPECT_EQ (petals.strokeDirection().apply (2.0f), 2.0f);
-    EXPECT_FLOAT_EQ (petals.direction, 0.25f);
-    EXPECT_FLOAT_EQ (PetalStrokeEffect().direction, 1.5707964f);
+    EXPECT_FLOAT_EQ (petals.petal.direction, 0.25f);
+    EXPECT_FLOAT_EQ (PetalStrokeEffect().petal.direction, 1.5707964f);
 }
 
 TEST_F (MacchiaFamily, RecipeScaleFoundationAndBrushFactors)
@@ -147,7 +147,7 @@ TEST_F (MacchiaFamily, RecipeScaleFoundationAndBrushFactors)
     for (auto c : { Scale { 0.5f, 1.0f }, Scale { 2.25f, 2.25f }, Scale { 7.0f, 3.0f }, Scale { NAN, 1.0f } })
     {
         e.setRecipeScale (c.in);
-        EXPECT_EQ (e.randomizedFoundationDensity, c.stored) << c.in;
+        EXPECT_EQ (e.macchia.randomizedFoundationDensity, c.stored) << c.in;
     }
     e.setRecipeScale (2.5f);
     EXPECT_EQ (e.getFoundationDensity(), 2.5f);
@@ -248,24 +248,24 @@ TEST_F (MacchiaFamily, KeysRoundTripAndEachClassWritesItsOwnSet)
     {
         SCOPED_TRACE (row.name);
         auto a = row.make();
-        a->wetness = 0.42f;
-        a->randomizedFoundationDensity = 2.5f;
-        a->paintGloss = 0.33f;
-        a->castShadowStrength = 0.61f;
-        a->castShadowSoftness = 0.71f;
-        a->castShadowRelief = 0.22f;
-        a->castShadowAO = 0.18f;
-        a->castShadowCrown = 0.27f;
-        a->followContours = 0.77f;
-        a->tuneChainFusion = 0.31f;
-        a->tuneDepthFusion = 0.29f;
-        a->tuneChainLength = 0.9f;   // no control: saved at its fixed value
+        a->macchia.wetness = 0.42f;
+        a->macchia.randomizedFoundationDensity = 2.5f;
+        a->macchia.paintGloss = 0.33f;
+        a->macchia.castShadowStrength = 0.61f;
+        a->macchia.castShadowSoftness = 0.71f;
+        a->macchia.castShadowRelief = 0.22f;
+        a->macchia.castShadowAO = 0.18f;
+        a->macchia.castShadowCrown = 0.27f;
+        a->macchia.followContours = 0.77f;
+        a->macchia.tuneChainFusion = 0.31f;
+        a->macchia.tuneDepthFusion = 0.29f;
+        a->macchia.tuneChainLength = 0.9f;   // no control: saved at its fixed value
         a->impressionism.paintDetail = 0.37f;
         a->look.brushStyle = 2;
         if (auto* p = dynamic_cast<PetalStrokeEffect*> (a.get()))
         {
-            p->strokeDirectionStyle = 1;
-            p->direction = 0.8f;
+            p->petal.strokeDirectionStyle = 1;
+            p->petal.direction = 0.8f;
         }
         SxPropertySet set;
         a->saveSettings (set, nullptr);
@@ -282,24 +282,24 @@ TEST_F (MacchiaFamily, KeysRoundTripAndEachClassWritesItsOwnSet)
 
         auto b = row.make();
         b->loadSettings (set, nullptr);
-        EXPECT_FLOAT_EQ (b->randomizedFoundationDensity, 2.5f);
-        EXPECT_FLOAT_EQ (b->paintGloss, 0.33f);
-        EXPECT_FLOAT_EQ (b->castShadowStrength, 0.61f);
-        EXPECT_FLOAT_EQ (b->wetness, row.wetKey ? 0.42f : 0.0f);
+        EXPECT_FLOAT_EQ (b->macchia.randomizedFoundationDensity, 2.5f);
+        EXPECT_FLOAT_EQ (b->macchia.paintGloss, 0.33f);
+        EXPECT_FLOAT_EQ (b->macchia.castShadowStrength, 0.61f);
+        EXPECT_FLOAT_EQ (b->macchia.wetness, row.wetKey ? 0.42f : 0.0f);
         EXPECT_FLOAT_EQ (b->impressionism.paintDetail, 0.37f);
         EXPECT_EQ (b->look.brushStyle, 2);
-        EXPECT_FLOAT_EQ (b->castShadowSoftness, a->castShadowSoftness) << "the saved shadow shape";
-        EXPECT_FLOAT_EQ (b->castShadowCrown, a->castShadowCrown);
+        EXPECT_FLOAT_EQ (b->macchia.castShadowSoftness, a->macchia.castShadowSoftness) << "the saved shadow shape";
+        EXPECT_FLOAT_EQ (b->macchia.castShadowCrown, a->macchia.castShadowCrown);
         if (row.chainKeys)
         {
-            EXPECT_FLOAT_EQ (b->followContours, 0.77f);
-            EXPECT_FLOAT_EQ (b->tuneChainFusion, 0.31f);
-            EXPECT_FLOAT_EQ (b->tuneDepthFusion, 0.29f);
+            EXPECT_FLOAT_EQ (b->macchia.followContours, 0.77f);
+            EXPECT_FLOAT_EQ (b->macchia.tuneChainFusion, 0.31f);
+            EXPECT_FLOAT_EQ (b->macchia.tuneDepthFusion, 0.29f);
         }
         if (auto* p = dynamic_cast<PetalStrokeEffect*> (b.get()))
         {
-            EXPECT_EQ (p->strokeDirectionStyle, 1);
-            EXPECT_FLOAT_EQ (p->direction, 0.8f);
+            EXPECT_EQ (p->petal.strokeDirectionStyle, 1);
+            EXPECT_FLOAT_EQ (p->petal.direction, 0.8f);
         }
 
         // Writing the loaded layer again gives the same set.
@@ -327,9 +327,9 @@ TEST_F (MacchiaFamily, LoadForcesTheFamilyRulesOnStoredValues)
         auto e = make();
         e->loadSettings (set, nullptr);
         SCOPED_TRACE (getLayerClassName (*e).toStdString());
-        EXPECT_EQ (e->randomizedFoundationDensity, 3.0f);
-        EXPECT_EQ (e->wetness, e->isWetMode() ? 1.0f : 0.0f);
-        EXPECT_EQ (e->paintGloss, 0.0f) << "no number reads as the default";
+        EXPECT_EQ (e->macchia.randomizedFoundationDensity, 3.0f);
+        EXPECT_EQ (e->macchia.wetness, e->isWetMode() ? 1.0f : 0.0f);
+        EXPECT_EQ (e->macchia.paintGloss, 0.0f) << "no number reads as the default";
         expectShadows (*e, kSoftShadows, "loaded");
     }
     PointillismD dots;
@@ -340,17 +340,17 @@ TEST_F (MacchiaFamily, LoadForcesTheFamilyRulesOnStoredValues)
     set.setValue ("randomizedFoundationDensity", 0.2);
     ContourMacchia chains;
     chains.loadSettings (set, nullptr);
-    EXPECT_EQ (chains.randomizedFoundationDensity, 1.0f);
-    EXPECT_EQ (chains.followContours, 0.0f);
+    EXPECT_EQ (chains.macchia.randomizedFoundationDensity, 1.0f);
+    EXPECT_EQ (chains.macchia.followContours, 0.0f);
     EXPECT_TRUE (chains.rendererKind() == MacchiaRendererKind::dualPassSurface);
-    EXPECT_EQ (chains.tuneChainLength, 0.5f) << "the fixed chain values are not read";
-    EXPECT_EQ (chains.tuneChainFusion, 0.65f);
+    EXPECT_EQ (chains.macchia.tuneChainLength, 0.5f) << "the fixed chain values are not read";
+    EXPECT_EQ (chains.macchia.tuneChainFusion, 0.65f);
 
     // A petal preset without the direction keys: Dynamic at 0 radians.
     PetalStrokeEffect petals;
     petals.loadSettings (SxPropertySet(), nullptr);
-    EXPECT_EQ (petals.strokeDirectionStyle, 0);
-    EXPECT_EQ (petals.direction, 0.0f);
+    EXPECT_EQ (petals.petal.strokeDirectionStyle, 0);
+    EXPECT_EQ (petals.petal.direction, 0.0f);
 }
 
 TEST_F (MacchiaFamily, RandomLooksStayInTheirRanges)
@@ -360,13 +360,13 @@ TEST_F (MacchiaFamily, RandomLooksStayInTheirRanges)
     {
         Macchia m;
         m.randomize();
-        EXPECT_TRUE (m.wetness == 0.0f || (m.wetness >= 0.3f && m.wetness <= 0.65f)) << m.wetness;
-        wet += m.wetness > 0.0f ? 1 : 0;
+        EXPECT_TRUE (m.macchia.wetness == 0.0f || (m.macchia.wetness >= 0.3f && m.macchia.wetness <= 0.65f)) << m.macchia.wetness;
+        wet += m.macchia.wetness > 0.0f ? 1 : 0;
         expectShadows (m, kSoftShadows, "wet mode");
-        EXPECT_GE (m.paintGloss, 0.15f);
-        EXPECT_LE (m.paintGloss, 0.55f);
+        EXPECT_GE (m.macchia.paintGloss, 0.15f);
+        EXPECT_LE (m.macchia.paintGloss, 0.55f);
         EXPECT_TRUE (juce::isPositiveAndBelow (m.look.brushStyle, 4));
-        EXPECT_EQ (m.randomizedFoundationDensity, 1.0f);
+        EXPECT_EQ (m.macchia.randomizedFoundationDensity, 1.0f);
 
         PetalStrokeEffect p;
         p.randomize();
@@ -376,10 +376,10 @@ TEST_F (MacchiaFamily, RandomLooksStayInTheirRanges)
         expectShadows (p, kSoftShadows, "petal");
 
         PointillismD d;
-        d.paintGloss = 0.12f;
+        d.macchia.paintGloss = 0.12f;
         d.randomize();
         EXPECT_TRUE (juce::isPositiveAndBelow (d.look.brushStyle, 4));
-        EXPECT_EQ (d.paintGloss, 0.12f) << "the dots' random look leaves the gloss";
+        EXPECT_EQ (d.macchia.paintGloss, 0.12f) << "the dots' random look leaves the gloss";
         EXPECT_EQ (d.look.spill, 0.0f);
 
         BokehImpastoEffect b;

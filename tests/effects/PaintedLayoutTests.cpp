@@ -59,11 +59,11 @@ namespace
             e->look.strokeColorShift = 0.0f;
             e->look.bristleDepth = 0.5f;
             e->look.bristleStrength = 0.35f;
-            e->paintGloss = 0.3f;
-            e->castShadowStrength = 0.4f;
+            e->macchia.paintGloss = 0.3f;
+            e->macchia.castShadowStrength = 0.4f;
             e->look.overlayStrength = 0.0f;
             e->opacity = 1.0f;
-            e->followContours = chains;
+            e->macchia.followContours = chains;
             return std::unique_ptr<Macchia> (std::move (e));
         };
     }

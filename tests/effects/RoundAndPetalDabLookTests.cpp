@@ -62,12 +62,12 @@ namespace
         e.look.overlayStrength = 0.0f;
         e.look.strokeFillStyle = 0;
         e.impressionism.bristleCanvasStyle = 9;
-        e.randomizedFoundationDensity = 2.0f;
+        e.macchia.randomizedFoundationDensity = 2.0f;
         e.impressionism.paintDetail = 0.5f;
         e.impressionism.extraPaintDetail = 0.5f;
-        e.paintGloss = 0.3f;
-        e.castShadowStrength = 0.35f;
-        e.wetness = 0.0f;
+        e.macchia.paintGloss = 0.3f;
+        e.macchia.castShadowStrength = 0.35f;
+        e.macchia.wetness = 0.0f;
         e.opacity = 1.0f;
     }
 
@@ -133,8 +133,8 @@ TEST_F (RoundAndPetalDabLooks, BokehDabsKeepTheFlowerReadable)
     auto* bokeh = scene.add (std::make_unique<BokehImpastoEffect>());
     shippedFamilyLook (*bokeh);
     bokeh->look.mBrushSize = 0.25f;
-    bokeh->paintGloss = 0.3f;
-    bokeh->castShadowStrength = 0.5f;
+    bokeh->macchia.paintGloss = 0.3f;
+    bokeh->macchia.castShadowStrength = 0.5f;
     const auto painted = scene.render();
     ASSERT_NE (painted, nullptr);
 
@@ -167,12 +167,12 @@ TEST_F (RoundAndPetalDabLooks, CanvasGrainInsideSmoothDabsHasNoDotGrid)
         shippedFamilyLook (*e);
         e->look.bristleStrength = bristleStrength;
         e->look.bristleDepth = 0.0f;
-        e->paintGloss = 0.0f;
-        e->castShadowStrength = 0.0f;
+        e->macchia.paintGloss = 0.0f;
+        e->macchia.castShadowStrength = 0.0f;
         e->look.strokeColorShift = 0.0f;
         e->look.brushThickness = 0.0f;               // sparse dabs: most painted pixels lie under one dab
-        e->randomizedFoundationDensity = 1.0f;
-        e->followContours = 0.3f;               // the knife family's chains, as its styles paint them
+        e->macchia.randomizedFoundationDensity = 1.0f;
+        e->macchia.followContours = 0.3f;               // the knife family's chains, as its styles paint them
         const auto painted = scene.render();
         std::vector<int> alpha;
         const auto* strokes = painted != nullptr ? e->getStrokeImage() : nullptr;

@@ -35,8 +35,8 @@ namespace
         e.look.bristleStrength = 0.4f;
         e.impressionism.bristleCanvasStyle = 0;
         e.opacity = 1.0f;
-        e.contourDetail = 0.6f;
-        e.contourWidth = 0.7f;
+        e.contours.contourDetail = 0.6f;
+        e.contours.contourWidth = 0.7f;
     }
 
     /** A button with the component ID the effect's handler reads. */
@@ -114,9 +114,9 @@ TEST (OilContoursEffect, HookAnswersAndNewLayerValues)
     }
 
     OilContoursEffect fresh;
-    EXPECT_FLOAT_EQ (fresh.contourDetail, 0.65f);
-    EXPECT_FLOAT_EQ (fresh.contourWidth, 0.65f);
-    EXPECT_EQ (fresh.strokeVariationSeed, 0);
+    EXPECT_FLOAT_EQ (fresh.contours.contourDetail, 0.65f);
+    EXPECT_FLOAT_EQ (fresh.contours.contourWidth, 0.65f);
+    EXPECT_EQ (fresh.contours.strokeVariationSeed, 0);
     EXPECT_EQ (fresh.look.strokeFillStyle, 2);
     EXPECT_FALSE (fresh.look.conformToMask);
     EXPECT_GE (fresh.look.mBrushSize, 0.02f);
@@ -127,24 +127,24 @@ TEST (OilContoursEffect, HookAnswersAndNewLayerValues)
     EXPECT_FLOAT_EQ (fresh.maskOpacity (51), 0.2f);
     EXPECT_FLOAT_EQ (fresh.maskOpacity (255), 1.0f);
     fresh.look.mVariation = 0.0125f;   // 12.5 rounds away from zero
-    fresh.strokeVariationSeed = 1000;
+    fresh.contours.strokeVariationSeed = 1000;
     EXPECT_EQ (fresh.strokeSeed(), 1013);
 
     // Reset and random looks keep the outline within the Part's spans.
-    fresh.contourDetail = 0.1f;
-    fresh.strokeVariationSeed = 5;
+    fresh.contours.contourDetail = 0.1f;
+    fresh.contours.strokeVariationSeed = 5;
     fresh.look.strokeFillStyle = 0;
     fresh.resetToDefaults();
-    EXPECT_FLOAT_EQ (fresh.contourDetail, 0.65f);
-    EXPECT_EQ (fresh.strokeVariationSeed, 0);
+    EXPECT_FLOAT_EQ (fresh.contours.contourDetail, 0.65f);
+    EXPECT_EQ (fresh.contours.strokeVariationSeed, 0);
     EXPECT_EQ (fresh.look.strokeFillStyle, 2);
     for (int i = 0; i < 20; ++i)
     {
         fresh.randomize();
-        EXPECT_GE (fresh.contourDetail, 0.45f);
-        EXPECT_LE (fresh.contourDetail, 0.85f);
-        EXPECT_GE (fresh.contourWidth, 0.35f);
-        EXPECT_LE (fresh.contourWidth, 0.8f);
+        EXPECT_GE (fresh.contours.contourDetail, 0.45f);
+        EXPECT_LE (fresh.contours.contourDetail, 0.85f);
+        EXPECT_GE (fresh.contours.contourWidth, 0.35f);
+        EXPECT_LE (fresh.contours.contourWidth, 0.8f);
         EXPECT_EQ (fresh.look.strokeFillStyle, 2);
     }
 }
@@ -179,7 +179,7 @@ TEST (OilContoursEffect, KeysRoundTripAndHoldTheFixedValues)
 {
     OilContoursEffect e;
     fixLook (e);
-    e.strokeVariationSeed = 321;
+    e.contours.strokeVariationSeed = 321;
     e.look.strokeFillStyle = 0;     // a detail pass of this kind always strokes through its outline
     e.look.conformToMask = true;
     const auto set = savedKeys (e);
@@ -193,9 +193,9 @@ TEST (OilContoursEffect, KeysRoundTripAndHoldTheFixedValues)
 
     OilContoursEffect loaded;
     loaded.loadSettings (set, nullptr);
-    EXPECT_FLOAT_EQ (loaded.contourDetail, 0.6f);
-    EXPECT_FLOAT_EQ (loaded.contourWidth, 0.7f);
-    EXPECT_EQ (loaded.strokeVariationSeed, 321);
+    EXPECT_FLOAT_EQ (loaded.contours.contourDetail, 0.6f);
+    EXPECT_FLOAT_EQ (loaded.contours.contourWidth, 0.7f);
+    EXPECT_EQ (loaded.contours.strokeVariationSeed, 321);
     EXPECT_FLOAT_EQ (loaded.look.mBrushSize, e.look.mBrushSize);
     EXPECT_FLOAT_EQ (loaded.look.seed, 42.0f);
     const auto again = savedKeys (loaded);
@@ -213,9 +213,9 @@ TEST (OilContoursEffect, KeysRoundTripAndHoldTheFixedValues)
         changed.setString (c.key, c.stored);
         OilContoursEffect l;
         l.loadSettings (changed, nullptr);
-        EXPECT_FLOAT_EQ (l.contourDetail, c.detail) << c.key << " " << c.stored;
-        EXPECT_FLOAT_EQ (l.contourWidth, c.width) << c.key << " " << c.stored;
-        EXPECT_EQ (l.strokeVariationSeed, c.variation) << c.key << " " << c.stored;
+        EXPECT_FLOAT_EQ (l.contours.contourDetail, c.detail) << c.key << " " << c.stored;
+        EXPECT_FLOAT_EQ (l.contours.contourWidth, c.width) << c.key << " " << c.stored;
+        EXPECT_EQ (l.contours.strokeVariationSeed, c.variation) << c.key << " " << c.stored;
     }
 
     // Vary Brush Strokes steps the variation round to 0 and records an undo state.
@@ -224,14 +224,14 @@ TEST (OilContoursEffect, KeysRoundTripAndHoldTheFixedValues)
     SxPropertySet top (set);
     top.setInt ("strokeVariationSeed", 2000000);
     layer->loadSettings (top, nullptr);
-    EXPECT_EQ (layer->strokeVariationSeed, 999999);
+    EXPECT_EQ (layer->contours.strokeVariationSeed, 999999);
     NamedControl vary ("varyBrushStrokesButton");
     const int undo = scene.undoSnapshots;
     layer->controlChanged (&vary);
-    EXPECT_EQ (layer->strokeVariationSeed, 0);
+    EXPECT_EQ (layer->contours.strokeVariationSeed, 0);
     EXPECT_EQ (scene.undoSnapshots, undo + 1);
     layer->controlChanged (&vary);
-    EXPECT_EQ (layer->strokeVariationSeed, 1);
+    EXPECT_EQ (layer->contours.strokeVariationSeed, 1);
 }
 
 TEST (OilContoursEffect, AContourOnlyLayoutLoadsWithANewDetailPassesValues)
@@ -248,17 +248,17 @@ TEST (OilContoursEffect, AContourOnlyLayoutLoadsWithANewDetailPassesValues)
     EXPECT_FLOAT_EQ (e.look.mVariation, 0.5f);
     EXPECT_FLOAT_EQ (e.look.mBrushSize, 0.12f);
     EXPECT_FLOAT_EQ (e.look.bristleDepth, 0.18f);
-    EXPECT_FLOAT_EQ (e.contourDetail, 0.3f);
-    EXPECT_FLOAT_EQ (e.contourWidth, 0.65f);   // no "contourWidth", no "outlineSize"
+    EXPECT_FLOAT_EQ (e.contours.contourDetail, 0.3f);
+    EXPECT_FLOAT_EQ (e.contours.contourWidth, 0.65f);   // no "contourWidth", no "outlineSize"
     EXPECT_FLOAT_EQ (e.opacity, 0.5f);         // the set's own keys win
     EXPECT_FLOAT_EQ (e.look.saturation, 0.15f);     // the others are a new detail pass's
-    EXPECT_FLOAT_EQ (e.reliefFusion, 0.2f);
+    EXPECT_FLOAT_EQ (e.oilFusion.reliefFusion, 0.2f);
     EXPECT_EQ (e.look.strokeFillStyle, 2);
 
     set.setFloat ("outlineSize", 0.9f);
     set.setFloat ("contourWidth", 0.4f);
     e.loadSettings (set, nullptr);
-    EXPECT_FLOAT_EQ (e.contourWidth, 0.4f);    // the own key before the older one
+    EXPECT_FLOAT_EQ (e.contours.contourWidth, 0.4f);    // the own key before the older one
 }
 
 //==============================================================================
@@ -293,7 +293,7 @@ TEST_F (OilContoursRender, AnotherStrokeVariationMovesTheStrokesAndKeepsTheOutli
     auto* guide = e->getContourGuide();
     ASSERT_NE (guide, nullptr);
 
-    e->strokeVariationSeed = 1;
+    e->contours.strokeVariationSeed = 1;
     e->setNeedsRender (true);
     const auto after = scene->render();
     ASSERT_NE (after, nullptr);
@@ -301,7 +301,7 @@ TEST_F (OilContoursRender, AnotherStrokeVariationMovesTheStrokesAndKeepsTheOutli
     EXPECT_EQ (guide->getOutlineBuildCount(), 1) << "the outline was traced again";
     EXPECT_FALSE (before->equals (*after));
 
-    e->contourWidth = 0.2f;   // an outline setting traces again
+    e->contours.contourWidth = 0.2f;   // an outline setting traces again
     e->setNeedsRender (true);
     ASSERT_NE (scene->render(), nullptr);
     EXPECT_EQ (guide->getOutlineBuildCount(), 2);
@@ -365,7 +365,7 @@ TEST_F (OilContoursRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePixel
         PaintingScene scene (cachedNaturePhoto (kSide));
         auto e = std::make_unique<OilContoursEffect>();
         fixLook (*e);
-        e->strokeVariationSeed = 17;
+        e->contours.strokeVariationSeed = 17;
         scene.add (std::move (e));
         before = scene.render();
         scene.manager.saveLayers (stack, nullptr);

@@ -135,24 +135,24 @@ TEST_F (FixedValues, NewPetalAndBokehLayersKeepMacchiasGlossAndShadowAndAResetGi
     bokehReset->resetToDefaults();
 
     checkTable ({
-        { "Petal Stroke new: gloss", [&] { return petal->paintGloss; }, macchia->paintGloss },
-        { "Petal Stroke new: shadow", [&] { return petal->castShadowStrength; }, macchia->castShadowStrength },
+        { "Petal Stroke new: gloss", [&] { return petal->macchia.paintGloss; }, macchia->macchia.paintGloss },
+        { "Petal Stroke new: shadow", [&] { return petal->macchia.castShadowStrength; }, macchia->macchia.castShadowStrength },
         { "Petal Stroke new: bristle", [&] { return petal->look.bristleStrength; }, 0.4 },
-        { "Petal Stroke new: direction", [&] { return petal->direction; }, 1.5707964 },
-        { "Petal Stroke new: shadow softness", [&] { return petal->castShadowSoftness; }, 1.0 },
-        { "Petal Stroke new: shadow crown", [&] { return petal->castShadowCrown; }, 0.0 },
-        { "Petal Stroke reset: gloss", [&] { return petalReset->paintGloss; }, 0.25 },
-        { "Petal Stroke reset: shadow", [&] { return petalReset->castShadowStrength; }, 0.55 },
-        { "Bokeh Impasto new: gloss", [&] { return bokeh->paintGloss; }, macchia->paintGloss },
-        { "Bokeh Impasto new: shadow", [&] { return bokeh->castShadowStrength; }, macchia->castShadowStrength },
+        { "Petal Stroke new: direction", [&] { return petal->petal.direction; }, 1.5707964 },
+        { "Petal Stroke new: shadow softness", [&] { return petal->macchia.castShadowSoftness; }, 1.0 },
+        { "Petal Stroke new: shadow crown", [&] { return petal->macchia.castShadowCrown; }, 0.0 },
+        { "Petal Stroke reset: gloss", [&] { return petalReset->macchia.paintGloss; }, 0.25 },
+        { "Petal Stroke reset: shadow", [&] { return petalReset->macchia.castShadowStrength; }, 0.55 },
+        { "Bokeh Impasto new: gloss", [&] { return bokeh->macchia.paintGloss; }, macchia->macchia.paintGloss },
+        { "Bokeh Impasto new: shadow", [&] { return bokeh->macchia.castShadowStrength; }, macchia->macchia.castShadowStrength },
         { "Bokeh Impasto new: bristle", [&] { return bokeh->look.bristleStrength; }, 0.35 },
-        { "Bokeh Impasto new: shadow relief", [&] { return bokeh->castShadowRelief; }, 1.0 },
-        { "Bokeh Impasto new: shadow AO", [&] { return bokeh->castShadowAO; }, 0.0 },
-        { "Bokeh Impasto reset: gloss", [&] { return bokehReset->paintGloss; }, 0.3 },
-        { "Bokeh Impasto reset: shadow", [&] { return bokehReset->castShadowStrength; }, 0.5 },
+        { "Bokeh Impasto new: shadow relief", [&] { return bokeh->macchia.castShadowRelief; }, 1.0 },
+        { "Bokeh Impasto new: shadow AO", [&] { return bokeh->macchia.castShadowAO; }, 0.0 },
+        { "Bokeh Impasto reset: gloss", [&] { return bokehReset->macchia.paintGloss; }, 0.3 },
+        { "Bokeh Impasto reset: shadow", [&] { return bokehReset->macchia.castShadowStrength; }, 0.5 },
     });
     // A reset's own values are not what construction gives.
-    EXPECT_FALSE (juce::approximatelyEqual (macchia->paintGloss, 0.25f) && juce::approximatelyEqual (macchia->castShadowStrength, 0.55f));
+    EXPECT_FALSE (juce::approximatelyEqual (macchia->macchia.paintGloss, 0.25f) && juce::approximatelyEqual (macchia->macchia.castShadowStrength, 0.55f));
 }
 
 TEST_F (FixedValues, ThePreferencesPanelTheProcessLineAndTheThumbnailSwitch)

@@ -31,6 +31,10 @@ uniform vec2 u_origImageTextureResolution;
 void main()
 {
     vec4 brush = texture2D (u_brushTexture, tex_coord);
+    // Where the brush has no alpha every target keeps its pixel (each output's alpha is
+    // 0, and a dab of the batch that drew nothing here leaves nothing to pick up).
+    if (brush.a == 0.0)
+        discard;
     if (u_do_use_grey_scale <= 0)
     {
         WET_OUT = vec4 (brush.r * brush.a, brush.r * brush.a, brush.r * brush.a, brush.a * v_grain.w);

@@ -4,7 +4,7 @@
 
 void AdaptiveOilEffect::createControls()
 {
-    followContours = getChainAmount();
+    macchia.followContours = getChainAmount();
     PaletteKnifeStyle::limitChainValue (*this);
     Macchia::createControls();
     PaletteKnifeStyle::limitChainSlider (controlRows.firstPage());

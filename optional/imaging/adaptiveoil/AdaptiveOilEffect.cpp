@@ -62,8 +62,8 @@ AdaptiveOilEffect::AdaptiveOilEffect()
 {
     useTraits (traitsRow());
     PaletteKnifeStyle::applyNewLayerValues (*this);
-    paintGloss = 0.4f;
-    followContours = 0.5f;
+    macchia.paintGloss = 0.4f;
+    macchia.followContours = 0.5f;
     setAdaptiveDefaults();
 }
 
@@ -88,8 +88,8 @@ void AdaptiveOilEffect::resetToDefaults()
     Macchia::resetToDefaults();
     PaletteKnifeStyle::applyResetValues (*this);
     setAdaptiveDefaults();
-    followContours = 0.5f;
-    paintGloss = 0.4f;
+    macchia.followContours = 0.5f;
+    macchia.paintGloss = 0.4f;
 }
 
 void AdaptiveOilEffect::randomize()
@@ -102,12 +102,12 @@ void AdaptiveOilEffect::randomize()
     colourTolerance = 0.25f + 0.4f * systemRandomFloat();
     blendPasses = 4.0f;
     reliefBlend = 0.3f + 0.4f * systemRandomFloat();
-    followContours = (0.5f + 0.45f * systemRandomFloat()) * 0.5f;
+    macchia.followContours = (0.5f + 0.45f * systemRandomFloat()) * 0.5f;
 }
 
 void AdaptiveOilEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
     lookKeys().save (*this, set);
     set.removeValue (retiredContourFillKey);

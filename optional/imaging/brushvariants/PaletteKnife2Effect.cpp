@@ -35,7 +35,7 @@ void PaletteKnife2Effect::randomize()
 
 void PaletteKnife2Effect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
 }
 

@@ -156,7 +156,7 @@ FormFlowEffect::FormFlowEffect()
     useTraits (traitsRow());
     PaletteKnifeStyle::applyNewLayerValues (*this);
     setFormDefaults();
-    paintGloss = 0.4f;
+    macchia.paintGloss = 0.4f;
 }
 
 void FormFlowEffect::setFormDefaults() noexcept
@@ -174,7 +174,7 @@ void FormFlowEffect::resetToDefaults()
     Macchia::resetToDefaults();
     PaletteKnifeStyle::applyResetValues (*this);
     setFormDefaults();
-    paintGloss = 0.4f;
+    macchia.paintGloss = 0.4f;
 }
 
 void FormFlowEffect::randomize()
@@ -194,7 +194,7 @@ void FormFlowEffect::randomize()
 
 void FormFlowEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
-    PaletteKnifeStyle::keepChainInRange (*this);
+    PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
     lookKeys().save (*this, set);
 }

@@ -37,11 +37,11 @@ namespace adaptiveoileffecttest
         e.look.strokeColorShift = 0.2f;
         e.look.bristleDepth = 0.5f;
         e.look.bristleStrength = 0.4f;
-        e.paintGloss = 0.3f;
-        e.castShadowStrength = 0.4f;
+        e.macchia.paintGloss = 0.3f;
+        e.macchia.castShadowStrength = 0.4f;
         e.look.overlayStrength = 0.0f;
         e.opacity = 1.0f;
-        e.followContours = 0.4f;
+        e.macchia.followContours = 0.4f;
         e.alongBleed = 0.8f;
         e.reliefBlend = 0.6f;
         e.bleedReach = 0.5f;
@@ -118,7 +118,7 @@ TEST (AdaptiveOilEffect, KeysRoundTripAndLoadHeldToTheirRanges)
         AdaptiveOilEffect b;
         b.loadSettings (first, nullptr);
         EXPECT_EQ (saved (b).getAllProperties(), first.getAllProperties());
-        EXPECT_TRUE (a.followContours >= 0.25f && a.followContours <= 0.475f) << a.followContours;
+        EXPECT_TRUE (a.macchia.followContours >= 0.25f && a.macchia.followContours <= 0.475f) << a.macchia.followContours;
         EXPECT_TRUE (a.alongBleed >= 0.4f && a.alongBleed <= 0.9f) << a.alongBleed;
         EXPECT_TRUE (a.edgeProtection >= 0.7f && a.edgeProtection <= 1.0f) << a.edgeProtection;
         EXPECT_EQ (a.blendPasses, 4.0f);
@@ -138,8 +138,8 @@ TEST (AdaptiveOilEffect, KeysRoundTripAndLoadHeldToTheirRanges)
         EXPECT_FLOAT_EQ (e.reliefBlend, 0.0f);
         e.resetToDefaults();
         EXPECT_FLOAT_EQ (e.reliefBlend, 0.5f);
-        EXPECT_FLOAT_EQ (e.followContours, 0.5f);
-        EXPECT_FLOAT_EQ (e.paintGloss, 0.4f);
+        EXPECT_FLOAT_EQ (e.macchia.followContours, 0.5f);
+        EXPECT_FLOAT_EQ (e.macchia.paintGloss, 0.4f);
     }
 
     // Stored values out of range, not numbers, zero or huge counts.
@@ -177,7 +177,7 @@ TEST (AdaptiveOilEffect, KeysRoundTripAndLoadHeldToTheirRanges)
         set.setFloat ("adaptiveContourFill", 0.7f);
         AdaptiveOilEffect e;
         e.loadSettings (set, nullptr);
-        EXPECT_FLOAT_EQ (e.followContours, 0.5f);
+        EXPECT_FLOAT_EQ (e.macchia.followContours, 0.5f);
         auto out = set;
         e.saveSettings (out, nullptr);
         EXPECT_FLOAT_EQ ((float) out.getDoubleValue ("followContours", -1), 0.5f);
@@ -202,15 +202,15 @@ TEST (AdaptiveOilEffect, StyleRowChainsAndBrush)
     const float weights[] = { 0.0f, 0.2f, 0.6f, 1.0f, 1.0f };
     for (size_t i = 0; i < std::size (follows); ++i)
     {
-        e.followContours = follows[i];
+        e.macchia.followContours = follows[i];
         const auto p = e.getStrokeChainParameters();
         EXPECT_FLOAT_EQ (p.thinningRelief, weights[i]) << follows[i];
         EXPECT_FLOAT_EQ (p.thinningFullAmount, 0.5f);
-        EXPECT_FLOAT_EQ (p.unused, e.tuneDepthFusion);
+        EXPECT_FLOAT_EQ (p.unused, e.macchia.tuneDepthFusion);
     }
-    e.followContours = 0.0f;
+    e.macchia.followContours = 0.0f;
     EXPECT_EQ (e.rendererKind(), MacchiaRendererKind::wetOil);
-    e.followContours = 0.3f;
+    e.macchia.followContours = 0.3f;
     EXPECT_EQ (e.rendererKind(), MacchiaRendererKind::wetOilChains);
 }
 
@@ -261,11 +261,11 @@ TEST (AdaptiveOilEffect, PanelBindsTheSixSettingsAndShowsTheSharedOnesWhileAnyth
         AdaptiveOilEffect e;
         e.alongBleed = c.bleed;
         e.reliefBlend = c.relief;
-        e.followContours = 0.8f;
+        e.macchia.followContours = 0.8f;
         e.createControls();
         ASSERT_FALSE (factory.pages.empty());
         const auto& page = *factory.pages.front();
-        EXPECT_FLOAT_EQ (e.followContours, 0.5f) << "follow contours held to the knife's range before the panel";
+        EXPECT_FLOAT_EQ (e.macchia.followContours, 0.5f) << "follow contours held to the knife's range before the panel";
         ASSERT_TRUE (page.maxima.count ("followContoursSlider") == 1);
         EXPECT_EQ (page.maxima.at ("followContoursSlider"), 0.5);
         ASSERT_TRUE (page.controls.count ("followContoursSlider") == 1);
@@ -325,7 +325,7 @@ TEST_F (AdaptiveOilEffectRender, RepeatsItsBytesAndSettlesOnlyWhenAsked)
     EXPECT_EQ (first.wetness, 0.0f);
     EXPECT_TRUE (first.refreshesWetCanvas);
     EXPECT_EQ (first.refreshInterval, 1) << "the manual dabs after the strokes pick up dab by dab";
-    const auto straight = paint (cachedNaturePhoto (256), [] (AdaptiveOilEffect& e) { e.followContours = 0.01f; });
+    const auto straight = paint (cachedNaturePhoto (256), [] (AdaptiveOilEffect& e) { e.macchia.followContours = 0.01f; });
     EXPECT_FALSE (straight.refreshesWetCanvas) << "no chains, yet pick-up on";
     EXPECT_FLOAT_EQ (straight.followAmount, 0.01f);
 

@@ -59,8 +59,8 @@ namespace dormanteffecttiletest
         e.opacity = 1.0f;
         if (auto* thick = dynamic_cast<Macchia*> (&e))
         {
-            thick->castShadowStrength = 0.4f;
-            thick->paintGloss = 0.3f;
+            thick->macchia.castShadowStrength = 0.4f;
+            thick->macchia.paintGloss = 0.3f;
         }
     }
 

@@ -46,7 +46,7 @@ namespace formflowtest
             e.look.spill = 0.3f;
             e.look.bristleDepth = 0.5f;
             e.look.bristleStrength = 0.6f;
-            e.castShadowStrength = 0.4f;
+            e.macchia.castShadowStrength = 0.4f;
         }
 
         /** The stack with one form-flow layer over the photo, composited. */
@@ -120,7 +120,7 @@ TEST_F (FormFlowEffectTest, AFullCoatLeavesNoPinholesAndThinPaintKeepsItsGaps)
         PaintingScene scene (cachedNaturePhoto (photoSide));
         auto* effect = scene.add (fixedEffect());
         effect->look.brushThickness = c.thickness;
-        effect->randomizedFoundationDensity = c.density;
+        effect->macchia.randomizedFoundationDensity = c.density;
         effect->formFollow = c.follow;
         effect->formBleed = c.bleed;
         ASSERT_NE (scene.render(), nullptr) << c.name;

@@ -424,7 +424,7 @@ TEST_F (AutoPaintStackTest, ScatteredHighlightsOnlyForCalmSceneriesWithoutFacesP
         EXPECT_EQ (bokeh->look.overlayStrength, 0.0f);
         EXPECT_EQ (bokeh->impressionism.paintDetail, 0.0f);
         EXPECT_EQ (bokeh->impressionism.extraPaintDetail, 0.0f);
-        EXPECT_EQ (bokeh->followContours, 0.0f);
+        EXPECT_EQ (bokeh->macchia.followContours, 0.0f);
 
         // Its dabs are the scattered points of the same draws, W across at most.
         const float dab = scatterDabSize (photo->width, photo->height, dynamic_cast<VelmoriaEffect*> (base)->estimateStrokeSize());

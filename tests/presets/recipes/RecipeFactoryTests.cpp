@@ -141,7 +141,7 @@ TEST_F (RecipeFactoryTest, BrushSizeDetailAndImpastoOfAPlannedLayer)
     ASSERT_NE (knife, nullptr);
     configureRecipeLayer (plan, *knife, item, {});
     EXPECT_NEAR (knife->look.mBrushSize, 0.496f, 1.0e-5f);
-    EXPECT_FLOAT_EQ (knife->randomizedFoundationDensity, 2.5f);
+    EXPECT_FLOAT_EQ (knife->macchia.randomizedFoundationDensity, 2.5f);
     // Tier 0 draws the depth in 0.8..1 and a knife kind spreads it to 0.9..1.
     EXPECT_GE (knife->look.bristleDepth, 0.9f - 1.0e-5f);
     EXPECT_LE (knife->look.bristleDepth, 1.0f);

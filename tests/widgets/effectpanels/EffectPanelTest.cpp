@@ -45,6 +45,13 @@ std::function<float (Layer&)> impressionismField (T ImpressionismLook::* member)
     return [member] (Layer& l) { return (float) (dynamic_cast<Impressionism&> (l).impressionism.*member); };
 }
 
+/** A value of the Macchia family's look. */
+template <typename T>
+std::function<float (Layer&)> macchiaField (T MacchiaLook::* member)
+{
+    return [member] (Layer& l) { return (float) (dynamic_cast<Macchia&> (l).macchia.*member); };
+}
+
 using VE = VelmoriaEffect;
 
 const std::vector<SliderCase> strokeSliders {
@@ -87,14 +94,30 @@ std::vector<juce::String> familyRows (std::vector<juce::String> middle, std::vec
 }
 
 const std::vector<SliderCase> variation { { "seedSlider", 0, 1, lookField (&PaintingLook::mVariation) } };
-const std::vector<SliderCase> glossAndShadow { { "glossSlider", 0, 1, field (&Macchia::paintGloss) },
-                                               { "shadowSlider", 0, 1, field (&Macchia::castShadowStrength) } };
+const std::vector<SliderCase> glossAndShadow { { "glossSlider", 0, 1, macchiaField (&MacchiaLook::paintGloss) },
+                                               { "shadowSlider", 0, 1, macchiaField (&MacchiaLook::castShadowStrength) } };
 const std::vector<juce::String> knifeTail { "followContoursSlider", "tuneChainFusionSlider+tuneDepthFusionSlider" };
-const std::vector<SliderCase> knifeSliders { { "followContoursSlider", 0, 0.5, field (&Macchia::followContours) },
-                                             { "tuneChainFusionSlider", 0, 1, field (&Macchia::tuneChainFusion) },
-                                             { "tuneDepthFusionSlider", 0, 1, field (&Macchia::tuneDepthFusion) } };
-const std::vector<SliderCase> fusionSliders { { "blendAcrossSlider", 0, 1, field (&OilFusionEffect::blendAcross) },
-                                              { "reliefFusionSlider", 0, 1, field (&OilFusionEffect::reliefFusion) } };
+const std::vector<SliderCase> knifeSliders { { "followContoursSlider", 0, 0.5, macchiaField (&MacchiaLook::followContours) },
+                                             { "tuneChainFusionSlider", 0, 1, macchiaField (&MacchiaLook::tuneChainFusion) },
+                                             { "tuneDepthFusionSlider", 0, 1, macchiaField (&MacchiaLook::tuneDepthFusion) } };
+/** A value of the oil look of Oil Fusion or Macchia Fusion. */
+std::function<float (Layer&)> oilFusionField (float OilFusionLook::* member)
+{
+    return [member] (Layer& l)
+    {
+        if (auto* oil = dynamic_cast<OilFusionEffect*> (&l))
+            return oil->oilFusion.*member;
+        return dynamic_cast<MacchiaFusionEffect&> (l).oilFusion.*member;
+    };
+}
+const std::vector<SliderCase> fusionSliders { { "blendAcrossSlider", 0, 1, oilFusionField (&OilFusionLook::blendAcross) },
+                                              { "reliefFusionSlider", 0, 1, oilFusionField (&OilFusionLook::reliefFusion) } };
+
+/** A value of Oil Contours' outline look. */
+std::function<float (Layer&)> contoursField (float OilContoursLook::* member)
+{
+    return [member] (Layer& l) { return dynamic_cast<OilContoursEffect&> (l).contours.*member; };
+}
 
 std::vector<juce::String> operator+ (std::vector<juce::String> a, const std::vector<juce::String>& b)
 {
@@ -122,7 +145,7 @@ const std::vector<PanelCase>& panelCases()
           familyRows ({ "paintDetailSlider+extraPaintDetailSlider", "strokeConformSlider+seedSlider", "brushStyleSegment" },
                       { "wetnessSlider", "glossSlider+shadowSlider" }),
           join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow,
-                  { { "wetnessSlider", 0, 1, field (&Macchia::wetness) },
+                  { { "wetnessSlider", 0, 1, macchiaField (&MacchiaLook::wetness) },
                     { "strokeConformSlider", 0, 1, lookField (&PaintingLook::spill) } } }) },
         { "Palette Knife", knifeRows, join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow, knifeSliders }) },
         { "Flat Impasto", knifeRows, join ({ strokeSliders, variation, colourAndBristleSliders, glossAndShadow, knifeSliders }) },
@@ -152,8 +175,8 @@ const std::vector<PanelCase>& panelCases()
         { "Oil Contours",
           { "contourDetailSlider", "contourWidthSlider", "detailSizeSlider", "bristleStrengthSlider", "canvasStyleSegment",
             "varyBrushStrokesButton" },
-          { { "contourDetailSlider", 0, 1, field (&OilContoursEffect::contourDetail) },
-            { "contourWidthSlider", 0, 1, field (&OilContoursEffect::contourWidth) },
+          { { "contourDetailSlider", 0, 1, contoursField (&OilContoursLook::contourDetail) },
+            { "contourWidthSlider", 0, 1, contoursField (&OilContoursLook::contourWidth) },
             { "detailSizeSlider", 0.02, 0.2, lookField (&PaintingLook::mBrushSize) },
             { "bristleStrengthSlider", 0, 1, lookField (&PaintingLook::bristleStrength) } } },
     };
@@ -274,7 +297,7 @@ TEST_F (EffectPanelTest, ChoicesWriteTheirSettings)
     EXPECT_FALSE (page->isRowShown ("directionComponent"));
     direction->segmentChanged (1, nullptr);
     pumpMessages (800);
-    EXPECT_EQ (petal->strokeDirectionStyle, 1);
+    EXPECT_EQ (petal->petal.strokeDirectionStyle, 1);
     EXPECT_TRUE (page->isRowShown ("directionComponent"));
 
     // Oil Contours' last row reshuffles the brush marks and nothing else.
@@ -283,12 +306,12 @@ TEST_F (EffectPanelTest, ChoicesWriteTheirSettings)
     ASSERT_NE (contours, nullptr);
     auto* vary = dynamic_cast<juce::Button*> (pageOf (*contours)->findControl ("varyBrushStrokesButton"));
     ASSERT_NE (vary, nullptr);
-    const float detail = contours->contourDetail, size = contours->look.mBrushSize;
+    const float detail = contours->contours.contourDetail, size = contours->look.mBrushSize;
     renders = scene->renders;
     vary->triggerClick();
     pumpMessages();
-    EXPECT_EQ (contours->strokeVariationSeed, 1);
-    EXPECT_EQ (contours->contourDetail, detail);
+    EXPECT_EQ (contours->contours.strokeVariationSeed, 1);
+    EXPECT_EQ (contours->contours.contourDetail, detail);
     EXPECT_EQ (contours->look.mBrushSize, size);
     EXPECT_GT (scene->renders, renders);
 }
@@ -300,14 +323,14 @@ TEST_F (EffectPanelTest, ThePagesGoWithTheControlsAndComeBackBound)
     effect->destroyControls();
     EXPECT_TRUE (effect->getTabPages().empty());
 
-    effect->wetness = 0.42f;
+    effect->macchia.wetness = 0.42f;
     effect->createControls();
     auto* page = pageOf (*effect);
     auto* wet = dynamic_cast<SxSlider*> (page->findControl ("wetnessSlider"));
     ASSERT_NE (wet, nullptr);
     EXPECT_NEAR (wet->slider->getValue(), 0.42, 1e-6);
 
-    effect->wetness = 0.1f;
+    effect->macchia.wetness = 0.1f;
     effect->updateControls();   // reloading never notifies
     const int renders = scene->renders;
     pumpMessages();

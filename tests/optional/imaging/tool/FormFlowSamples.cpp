@@ -43,10 +43,10 @@ namespace
         effect->look.mVariation = 0.3f;
         effect->look.bristleStrength = 0.5f;
         effect->look.bristleDepth = 0.5f;
-        effect->castShadowStrength = 0.35f;
+        effect->macchia.castShadowStrength = 0.35f;
         // A full coat: thick paint, twice the foundation's dabs.
         effect->look.brushThickness = 1.0f;
-        effect->randomizedFoundationDensity = 2.0f;
+        effect->macchia.randomizedFoundationDensity = 2.0f;
         return scene.render();
     }
 }
