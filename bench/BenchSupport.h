@@ -76,8 +76,8 @@ namespace benchsupport
         e.look.mBrushSize = 0.4f;
         e.look.brushThickness = 0.75f;
         e.look.mVariation = 0.3f;
-        e.paintDetail = 0.6f;
-        e.extraPaintDetail = 0.6f;
+        e.impressionism.paintDetail = 0.6f;
+        e.impressionism.extraPaintDetail = 0.6f;
         e.look.bristleStrength = 0.6f;
         e.look.bristleDepth = 0.5f;
     }

@@ -34,9 +34,9 @@ namespace
             const float strength = (look.bristleStrength * 0.75f + 0.5f) * style.bristle;
             paintBasePass (base, *colorSource, *brushSheet, style.size, baseDensity, strength, request);
             generateStrokes (list, *colorSource, *brushSheet, style.size, mainDensity, strength, request);
-            generateStrokes (list, *colorSource, *brushSheet, style.size * 0.6f, paintDetail * 1.5f * mainDensity, strength, request);
+            generateStrokes (list, *colorSource, *brushSheet, style.size * 0.6f, impressionism.paintDetail * 1.5f * mainDensity, strength, request);
             paintExtraDetailPass (list, *colorSource, *brushSheet, style.size,
-                                  (look.brushThickness * 0.5f + 0.5f) * (extraPaintDetail * 2.0f), strength, request);
+                                  (look.brushThickness * 0.5f + 0.5f) * (impressionism.extraPaintDetail * 2.0f), strength, request);
             return base.sprites.size() + list.sprites.size();
         }
 

@@ -40,9 +40,9 @@ namespace
             this->generateStrokes (list, source, sheet, F, this->getFoundationDensity() * D, B, request);
             if (this->usesPaintDetailPasses())
             {
-                this->generateStrokes (list, source, sheet, F * 0.6f, this->paintDetail * 2.25f * D, B, request);
+                this->generateStrokes (list, source, sheet, F * 0.6f, this->impressionism.paintDetail * 2.25f * D, B, request);
                 this->paintExtraDetailPass (list, source, sheet, F * 0.5f,
-                                            (this->look.brushThickness * 0.5f + 0.5f) * this->extraPaintDetail * 4.0f, B, request);
+                                            (this->look.brushThickness * 0.5f + 0.5f) * this->impressionism.extraPaintDetail * 4.0f, B, request);
             }
             return list.sprites.size();
         }

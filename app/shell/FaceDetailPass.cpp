@@ -19,7 +19,7 @@ namespace FaceDetailPass
         pass.look.detailBrushSize = 0.15f;
         pass.look.seed = 7.0f;
         pass.look.overlayTextureFileName = "Artistic_01";
-        pass.bristleCanvasStyle = 9;
+        pass.impressionism.bristleCanvasStyle = 9;
         pass.macchia.randomizedFoundationDensity = 2.0f;
         pass.resetChainTuning();
         pass.macchia.tuneChainFusion = 0.65f;

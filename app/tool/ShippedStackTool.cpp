@@ -118,7 +118,7 @@ namespace
         look.bristleDepth = 0.5f;
         look.bristleStrength = 0.35f;
         applyBrushLook (e, look);
-        e.bristleCanvasStyle = 9;
+        e.impressionism.bristleCanvasStyle = 9;
         e.macchia.randomizedFoundationDensity = 2.0f;   // dense enough to close the gaps in flat areas
         e.macchia.followContours = 0.3f;
         e.macchia.tuneChainFusion = 0.65f;
@@ -127,8 +127,8 @@ namespace
         e.macchia.castShadowStrength = shadow;
         // The knife family paints no detail passes, but the stack stores their
         // values: fixed ones, so the shipped files are the same bytes every time.
-        e.paintDetail = 0.5f;
-        e.extraPaintDetail = 0.5f;
+        e.impressionism.paintDetail = 0.5f;
+        e.impressionism.extraPaintDetail = 0.5f;
         PaletteKnifeStyle::applyShadowDefaults (e.macchia);
     }
 
@@ -148,10 +148,10 @@ namespace
         look.bristleDepth = 0.5f;
         look.bristleStrength = 0.35f;
         applyBrushLook (e, look);
-        e.bristleCanvasStyle = 9;
+        e.impressionism.bristleCanvasStyle = 9;
         e.macchia.randomizedFoundationDensity = 2.0f;
-        e.paintDetail = 0.5f;
-        e.extraPaintDetail = 0.5f;
+        e.impressionism.paintDetail = 0.5f;
+        e.impressionism.extraPaintDetail = 0.5f;
         e.macchia.followContours = 0.5f;
         e.resetChainTuning();
         e.macchia.tuneChainFusion = 0.65f;
@@ -264,9 +264,9 @@ namespace
         look.bristleDepth = 0.7f;
         look.bristleStrength = 0.5f;
         applyBrushLook (e, look);
-        e.bristleCanvasStyle = 9;   // no canvas pressed into the bristles: no holes to the ground
-        e.paintDetail = 0.45f;
-        e.extraPaintDetail = 0.35f;
+        e.impressionism.bristleCanvasStyle = 9;   // no canvas pressed into the bristles: no holes to the ground
+        e.impressionism.paintDetail = 0.45f;
+        e.impressionism.extraPaintDetail = 0.35f;
     }
 
     /** Pen contours over a painting: dark brown ink line art traced from the photo,
@@ -312,12 +312,12 @@ namespace
         look.bristleDepth = 0.3f;
         look.bristleStrength = 0.4f;
         applyBrushLook (e, look);
-        e.bristleCanvasStyle = 0;
+        e.impressionism.bristleCanvasStyle = 0;
         e.macchia.randomizedFoundationDensity = 1.0f;
         e.macchia.tuneChainFusion = 0.65f;
         e.macchia.tuneDepthFusion = 0.6f;
-        e.paintDetail = 0.0f;
-        e.extraPaintDetail = 0.0f;
+        e.impressionism.paintDetail = 0.0f;
+        e.impressionism.extraPaintDetail = 0.0f;
         PaletteKnifeStyle::applyShadowDefaults (e.macchia);
         e.opacity = 1.0f;
         e.contours.contourDetail = 0.65f;
@@ -407,7 +407,7 @@ namespace
                   look.bristleStrength = 0.35f;
                   look.spill = 0.3f;
                   applyBrushLook (e, look);
-                  e.strokeAngleAdjust = 0.0f;
+                  e.impression.strokeAngleAdjust = 0.0f;
               },
               // The broad patches painted over the eyes and mouth: the face detector no
               // longer found the face at 12 MP.
@@ -551,8 +551,8 @@ namespace
                   // Strokes that follow the photo's detail: broad ones left slivers of light
                   // paint at the flat regions' edges (397 ppm of pixels far above their 5 x 5
                   // median over the 512-pixel portrait's own, 30 now).
-                  e.paintDetail = 0.55f;
-                  e.extraPaintDetail = 0.45f;
+                  e.impressionism.paintDetail = 0.55f;
+                  e.impressionism.extraPaintDetail = 0.45f;
               },
               // The flat regions painted over the eyes and mouth at 12 MP: faces get a pass
               // of fine detail dabs.
@@ -581,8 +581,8 @@ namespace
                   // (568 ppm of pixels far above their 5 x 5 median over the 512-pixel
                   // portrait's own; 91 with strokes that follow its detail).
                   auto& e = dynamic_cast<Impressionism&> (layer);
-                  e.paintDetail = 0.7f;
-                  e.extraPaintDetail = 0.6f;
+                  e.impressionism.paintDetail = 0.7f;
+                  e.impressionism.extraPaintDetail = 0.6f;
               },
               // The strokes under the ink hid the eyes at 12 MP (the face detector found
               // no face): faces get a pass of fine detail dabs.

@@ -82,7 +82,7 @@ namespace
     std::unique_ptr<VelmoriaEffect> glazeD (int style)
     {
         auto e = std::make_unique<GlazeDEffect>();
-        e->glazeStyle = style;
+        e->glaze.glazeStyle = style;
         return e;
     }
 }

@@ -60,7 +60,7 @@ void ImpressionEffect::randomize()
     look.bristleDepth = systemRandomFloat() * 0.5f + 0.5f;
     look.bristleStrength = systemRandomFloat() * 0.5f + 0.5f;
     look.brushStyle = 8;
-    strokeAngleAdjust = systemRandomFloat() * 0.3f - 0.15f;
+    impression.strokeAngleAdjust = systemRandomFloat() * 0.3f - 0.15f;
     look.keepAsStored();
     if (! tabPages.empty())
         updateControls();
@@ -69,13 +69,19 @@ void ImpressionEffect::randomize()
 void ImpressionEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::saveSettings (set, options);
-    lookKeys().save (*this, set);
+    lookKeys().save (impression, set);
 }
 
 void ImpressionEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
-    lookKeys().load (*this, set);
+    lookKeys().load (impression, set);
     VelmoriaEffect::loadSettings (set, options);
+}
+
+void ImpressionEffect::holdFamilyLooks (PaintingLook& heldBase)
+{
+    VelmoriaEffect::holdFamilyLooks (heldBase);
+    renderImpressionLook = impression;
 }
 
 void ImpressionEffect::paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>&, SpriteSheet& sheet,

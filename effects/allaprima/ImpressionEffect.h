@@ -12,8 +12,7 @@ struct ImpressionLook
     relief embossed from a regular grid of grey dabs of its own brush sheet (its one
     strategy). The base paints it from its traits row and its look (key after the
     base's). */
-class ImpressionEffect : public VelmoriaEffect,
-                         public ImpressionLook
+class ImpressionEffect : public VelmoriaEffect
 {
 public:
     /** The base construction with the look's value. */
@@ -32,4 +31,18 @@ public:
     /** The Tache relief: grey dabs of the painting's own sheet on a regular grid. */
     void paintDepthPass (SxImageRgbaBytes& strokeTarget, const std::vector<Sprite*>& dabs, SpriteSheet& sheet,
                          const RenderRequest& request, int unused) override;
+
+    /** The live Tache look: what the controls, a load and a reset write. A render
+        paints from the copy it takes of it as it starts (impressionLook()), never from this. */
+    ImpressionLook impression;
+
+    /** The Tache look this thread paints with: the render's copy inside its render,
+        else the live one (as heldLook.look()). */
+    const ImpressionLook& impressionLook() const noexcept     { return heldLook.isHeld() ? renderImpressionLook : impression; }
+
+private:
+    ImpressionLook renderImpressionLook;   ///< the copy the last render took of the Tache look
+
+    /** Copies the Tache look beside the base's. */
+    void holdFamilyLooks (PaintingLook& heldBase) override;
 };

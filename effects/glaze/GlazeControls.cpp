@@ -22,7 +22,7 @@ void GlazeEffect::createControls()
                                              "Move left to give the strokes an overall different look")), *this);
     page->addRow (Row::single (Spec::slider ("bristleDepthSlider", "Bristle Depth", look.bristleDepth,
                                              "Increase to see more stroke thickness through-out the painting")), *this);
-    page->addRow (Row::single (Spec::segments ("bristleStyleSegment", "Glaze Style", glazeStyle, Spec::numberedItems (5),
+    page->addRow (Row::single (Spec::segments ("bristleStyleSegment", "Glaze Style", glaze.glazeStyle, Spec::numberedItems (5),
                                                { "Thick smooth buildup", "Straighter brush strokes that flow with the image",
                                                  "Smoother brush strokes" })), *this);
 

@@ -96,7 +96,7 @@ void GlazeEffect::resetGlazeLook()
 {
     resetCommonLook();
     look.bristleStrength = 0.35f;
-    lookKeys().reset (*this);
+    lookKeys().reset (glaze);
 }
 
 void GlazeEffect::randomize()
@@ -140,13 +140,13 @@ void GlazeEffect::randomize()
 void GlazeEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::saveSettings (set, options);
-    lookKeys().save (*this, set);
+    lookKeys().save (glaze, set);
 }
 
 void GlazeEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     VelmoriaEffect::loadSettings (set, options);
-    lookKeys().load (*this, set);
+    lookKeys().load (glaze, set);
 }
 
 void GlazeEffect::sourceChanged (SxImageRgbaBytes* image, bool flag)
@@ -311,7 +311,7 @@ void GlazeEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& C, 
 void GlazeEffect::holdFamilyLooks (PaintingLook& heldBase)
 {
     VelmoriaEffect::holdFamilyLooks (heldBase);
-    renderGlazeLook = static_cast<const GlazeLook&> (*this);
+    renderGlazeLook = glaze;
 }
 
 SxImageRgbaBytes* GlazeEffect::getRenderedImage (const RenderRequest& request)

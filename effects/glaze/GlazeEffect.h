@@ -17,8 +17,7 @@ struct GlazeLook
     The glaze style is its look, stored after the base's keys; a set written without
     it keeps the style of the layer that loads it. A render copies it beside the
     base's look as it starts and paints from the copies. */
-class GlazeEffect : public VelmoriaEffect,
-                    public GlazeLook
+class GlazeEffect : public VelmoriaEffect
 {
 public:
     /** The glaze construction values, then a random look. */
@@ -83,9 +82,13 @@ public:
         finish and the base image's alpha, fitted to the brush reference bounds. */
     virtual void prepareColorSource (const RenderRequest& request);
 
+    /** The live glaze look: what the controls, a load and a reset write. A render
+        paints from the copy it takes of it as it starts (glazeLook()), never from this. */
+    GlazeLook glaze;
+
     /** The glaze look this thread paints with: the render's copy inside its render,
         else the live one (as heldLook.look()). */
-    const GlazeLook& glazeLook() const noexcept               { return heldLook.isHeld() ? renderGlazeLook : *this; }
+    const GlazeLook& glazeLook() const noexcept               { return heldLook.isHeld() ? renderGlazeLook : glaze; }
 
     /** The relief of the last render (128 flat); null before the first. */
     SxImageAlphaByte* getReliefImage() const noexcept         { return reliefImage.get(); }

@@ -23,7 +23,7 @@
 
 namespace
 {
-    using I = Impressionism;
+    using I = ImpressionismLook;
 
     SettingKey<I> familyKey (const char* k, SettingField (*locate) (I&), StoredAs stored, double reset)
     {
@@ -32,7 +32,7 @@ namespace
         return key;
     }
 
-    /** The keys Impressionism adds to the base's, in the order they are written. */
+    /** The keys Impressionism's look adds to the base's, in the order they are written. */
     const SettingKeyTable<I>& familyKeys()
     {
         static const SettingKeyTable<I> table { {
@@ -75,7 +75,7 @@ void Impressionism::resetToDefaults()
 {
     resetCommonLook();
     look.specialRecipeBlend = 0.0f;
-    familyKeys().reset (*this);
+    familyKeys().reset (impressionism);
     look.bristleStrength = 0.5f;
     randomize();
 }
@@ -86,9 +86,9 @@ void Impressionism::randomize()
     look.strokeFillStyle = 0;
     look.conformToMask = false;
     look.brushStyle = (int) ((float) (countBrushSheets (*this) - 1) * r());
-    bristleCanvasStyle = (int) (r() * 2.0f);
-    paintDetail = r() * 0.8f + 0.2f;
-    extraPaintDetail = r() * 0.8f + 0.2f;
+    impressionism.bristleCanvasStyle = (int) (r() * 2.0f);
+    impressionism.paintDetail = r() * 0.8f + 0.2f;
+    impressionism.extraPaintDetail = r() * 0.8f + 0.2f;
 
     look.strokeColorShift = r() * 0.6f + 0.1f;
     look.mBrushSize = r() * 0.65f + 0.25f;
@@ -135,7 +135,7 @@ void Impressionism::saveSettings (SxPropertySet& set, const LayerSaveOptions* op
 {
     keepSpillInRange();
     VelmoriaEffect::saveSettings (set, options);
-    familyKeys().save (*this, set);
+    familyKeys().save (impressionism, set);
 }
 
 void Impressionism::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
@@ -144,7 +144,7 @@ void Impressionism::loadSettings (const SxPropertySet& set, const LayerSaveOptio
     // used); a value that is no finite number reads as the key's default of 0.
     const double storedSeed = set.getDoubleValue ("seed", 0.0);
     look.seed = std::isfinite (storedSeed) ? (float) storedSeed : 0.0f;
-    familyKeys().load (*this, set);
+    familyKeys().load (impressionism, set);
     VelmoriaEffect::loadSettings (set, options);
     keepSpillInRange();
 }
@@ -179,8 +179,9 @@ void Impressionism::mixDetailParameters (float fallbackWeight, float targetSize,
 {
     const float d = juce::jlimit (0.0f, 1.0f, fallbackWeight);
     VelmoriaEffect::mixDetailParameters (d, targetSize, weight);
-    paintDetail += (0.7f + 0.3f * systemRandomFloat() - paintDetail) * d;
-    extraPaintDetail += (0.65f + 0.35f * systemRandomFloat() - extraPaintDetail) * d;
+    auto& own = impressionism;
+    own.paintDetail += (0.7f + 0.3f * systemRandomFloat() - own.paintDetail) * d;
+    own.extraPaintDetail += (0.65f + 0.35f * systemRandomFloat() - own.extraPaintDetail) * d;
 }
 
 void Impressionism::randomizePaintDetail (float lo, float hi)
@@ -189,8 +190,8 @@ void Impressionism::randomizePaintDetail (float lo, float hi)
         return;
     const float l = juce::jlimit (0.0f, 1.0f, lo);
     const float h = hi < l ? l : std::min (hi, 1.0f);
-    paintDetail = l + (h - l) * systemRandomFloat();
-    extraPaintDetail = l + (h - l) * systemRandomFloat();
+    impressionism.paintDetail = l + (h - l) * systemRandomFloat();
+    impressionism.extraPaintDetail = l + (h - l) * systemRandomFloat();
 }
 
 int Impressionism::strokeSeed() const

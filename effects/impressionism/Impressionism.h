@@ -31,8 +31,7 @@ struct ImpressionismLook
     It is the base of the whole brush family: the subclasses steer the shared generator
     and passes by their traits rows (spill, depth, detail runs, dab scale) and the hooks
     below where they behave differently (chains, orientation, seed, mask opacity, colour). */
-class Impressionism : public VelmoriaEffect,
-                      public ImpressionismLook
+class Impressionism : public VelmoriaEffect
 {
 public:
     /** The base construction, an empty shading, then the reset values and a random look. */
@@ -182,9 +181,13 @@ public:
     /** How many times the relief brush sheet was loaded (it is kept between renders). */
     int getDepthSheetLoadCount() const noexcept;
 
+    /** The family's live look: what the controls, a load and a reset write. A render
+        paints from the copy it takes of it as it starts (impressionismLook()), never from this. */
+    ImpressionismLook impressionism;
+
     /** The family's look this thread paints with: the render's copy inside its render
         and composite, else the live one (as heldLook.look()). */
-    const ImpressionismLook& impressionismLook() const noexcept { return heldLook.isHeld() ? renderImpressionismLook : *this; }
+    const ImpressionismLook& impressionismLook() const noexcept { return heldLook.isHeld() ? renderImpressionismLook : impressionism; }
 
 protected:
     /** Takes the class's row (a style's constructor, before anything reads it). */

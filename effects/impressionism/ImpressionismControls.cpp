@@ -27,9 +27,9 @@ void Impressionism::createControls()
     // Both detail sliders belong to every class; only the classes that run the
     // detail passes show them.
     if (usesPaintDetailPasses())
-        page->addRow (Row::pair (Spec::slider ("paintDetailSlider", "Paint Detail", paintDetail,
+        page->addRow (Row::pair (Spec::slider ("paintDetailSlider", "Paint Detail", impressionism.paintDetail,
                                                "Overall detail of the painting. Left is more abstract."),
-                                 Spec::slider ("extraPaintDetailSlider", "Extra Detail", extraPaintDetail)), *this);
+                                 Spec::slider ("extraPaintDetailSlider", "Extra Detail", impressionism.extraPaintDetail)), *this);
 
     auto variation = Spec::slider ("seedSlider", "Stroke Variation", look.mVariation,
                                    "Move left to give the strokes an overall different look");
@@ -52,7 +52,7 @@ void Impressionism::createControls()
 
     addExtraBristleControls (*page);
 
-    page->addRow (Row::single (Spec::segments ("canvasStyleSegment", "Bristle Texture Style", bristleCanvasStyle,
+    page->addRow (Row::single (Spec::segments ("canvasStyleSegment", "Bristle Texture Style", impressionism.bristleCanvasStyle,
                                                Spec::numberedItems (6))).withSpaceAfter (6), *this);
 
     page->finishLayout();

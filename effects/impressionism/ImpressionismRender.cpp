@@ -37,7 +37,7 @@ void Impressionism::prepareStrokeCanvas (const RenderRequest& request)
 void Impressionism::holdFamilyLooks (PaintingLook& heldBase)
 {
     VelmoriaEffect::holdFamilyLooks (heldBase);
-    renderImpressionismLook = *this;
+    renderImpressionismLook = impressionism;
     if (getSpillFactor() == 0.0f)
         heldBase.spill = 0.0f;
 }

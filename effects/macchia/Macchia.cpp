@@ -153,9 +153,9 @@ void Macchia::randomize()
     look.conformToMask = false;
 
     look.brushStyle = (int) ((float) (countBrushSheets (*this) - 1) * r());
-    bristleCanvasStyle = (int) (2.0f * r());
-    paintDetail = 0.2f + 0.8f * r();
-    extraPaintDetail = 0.2f + 0.8f * r();
+    impressionism.bristleCanvasStyle = (int) (2.0f * r());
+    impressionism.paintDetail = 0.2f + 0.8f * r();
+    impressionism.extraPaintDetail = 0.2f + 0.8f * r();
 
     look.strokeColorShift = 0.1f + 0.4f * r();
     look.mBrushSize = 0.25f + 0.45f * r();

@@ -38,7 +38,7 @@ FineDetailLooks Macchia::liveDetailLooks() const
 {
     FineDetailLooks looks;
     looks.painting = look;
-    looks.impressionism = *this;
+    looks.impressionism = impressionism;
     looks.macchia = macchia;
     return looks;
 }
@@ -49,7 +49,7 @@ void Macchia::enforceDetailSettings()
         return;
     const auto held = FineDetailPaint (liveDetailLooks(), detailTraits());
     look = held.painting;
-    static_cast<ImpressionismLook&> (*this) = held.impressionism;
+    impressionism = held.impressionism;
     macchia = held.macchia;
 }
 
@@ -121,7 +121,7 @@ void Macchia::createDetailPage()
                                                  "Increase the raised paint relief of the detail strokes.",
                                                  0.0, getMaxBristleDepth(), 0.001)), *this);
     if (usesBristleControls())
-        page->addRow (Row::single (Spec::segments ("canvasStyleSegment", "Bristle Texture Style", bristleCanvasStyle,
+        page->addRow (Row::single (Spec::segments ("canvasStyleSegment", "Bristle Texture Style", impressionism.bristleCanvasStyle,
                                                    Spec::numberedItems (6), {},
                                                    "Choose the texture within the brush strokes.")).withSpaceAfter (6),
                       *this);

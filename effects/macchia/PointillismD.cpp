@@ -29,7 +29,7 @@ void PointillismD::randomize()
     const auto r = [] { return systemRandomFloat(); };
     look.strokeFillStyle = 0;
     look.brushStyle = juce::jlimit (0, 3, (int) (4.0f * r()));
-    bristleCanvasStyle = (int) (2.0f * r());
+    impressionism.bristleCanvasStyle = (int) (2.0f * r());
     look.strokeColorShift = 0.3f + 0.6f * r();
     look.mBrushSize = 0.25f + 0.55f * r();
     look.brushThickness = 0.5f + 0.5f * r();

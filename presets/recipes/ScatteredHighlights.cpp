@@ -218,8 +218,8 @@ Layer* addScatteredHighlights (const RecipeLayerTarget& target, const AutoPaintI
     effect->look.bristleStrength = 0.1f + 0.15f * draw();
     if (auto* strokes = dynamic_cast<Impressionism*> (effect))
     {
-        strokes->paintDetail = 0.0f;
-        strokes->extraPaintDetail = 0.0f;
+        strokes->impressionism.paintDetail = 0.0f;
+        strokes->impressionism.extraPaintDetail = 0.0f;
     }
     effect->look.saturation = 0.0f;
     effect->look.strokeColorShift = 0.0f;

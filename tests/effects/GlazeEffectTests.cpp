@@ -64,28 +64,28 @@ TEST_F (GlazeEffectTest, StyleIsStoredAndOlderSetsKeepTheLoadingStyle)
     EXPECT_EQ (glaze.getTypeKey(), "Glaze");
     EXPECT_FALSE (glaze.traits().ellipseTool);
     EXPECT_TRUE (glaze.traits().compactMaskBar);
-    glaze.glazeStyle = 3;
+    glaze.glaze.glazeStyle = 3;
     SxPropertySet set;
     glaze.saveSettings (set, nullptr);
 
     GlazeEffect other;
-    other.glazeStyle = 1;
+    other.glaze.glazeStyle = 1;
     other.loadSettings (set, nullptr);
-    EXPECT_EQ (other.glazeStyle, 3);
+    EXPECT_EQ (other.glaze.glazeStyle, 3);
 
     set.removeValue ("glazeStyle");
-    other.glazeStyle = 4;
+    other.glaze.glazeStyle = 4;
     other.loadSettings (set, nullptr);
-    EXPECT_EQ (other.glazeStyle, 4);
+    EXPECT_EQ (other.glaze.glazeStyle, 4);
 
     set.setValue ("glazeStyle", "9");
     other.loadSettings (set, nullptr);
-    EXPECT_EQ (other.glazeStyle, 4);
+    EXPECT_EQ (other.glaze.glazeStyle, 4);
 
     struct Case { int style; float width; };
     for (const Case c : { Case { 1, 10.0f }, Case { 3, 30.0f }, Case { 4, 7.5f } })
     {
-        other.glazeStyle = c.style;
+        other.glaze.glazeStyle = c.style;
         EXPECT_FLOAT_EQ (other.adjustDabSize ({ 10.0f, 20.0f }).x, c.width);
         EXPECT_FLOAT_EQ (other.adjustDabSize ({ 10.0f, 20.0f }).y, 20.0f);
     }

@@ -94,9 +94,9 @@ namespace
     {
         setStartLook (static_cast<VelmoriaEffect&> (e));
         e.look.strokeColorShift = 0.2f;
-        e.paintDetail = 0.6f;
-        e.extraPaintDetail = 0.6f;
-        e.bristleCanvasStyle = 0;
+        e.impressionism.paintDetail = 0.6f;
+        e.impressionism.extraPaintDetail = 0.6f;
+        e.impressionism.bristleCanvasStyle = 0;
     }
 
     void setStartLook (Macchia& e)
@@ -108,7 +108,7 @@ namespace
     void setStartLook (GlazeEffect& e)
     {
         setStartLook (static_cast<VelmoriaEffect&> (e));
-        e.glazeStyle = 0;
+        e.glaze.glazeStyle = 0;
     }
 
     template <typename Effect = VelmoriaEffect>
@@ -223,11 +223,32 @@ TEST_F (HeldLookRender, TachesOwnReliefPaintsTheLookItStartedWith)
     expectTheRenderKeepsItsLook<ImpressionEffect> (reliefChanges);
 }
 
+TEST_F (HeldLookRender, TachesOwnLookIsTheCopyTakenAsTheRenderStarted)
+{
+    // Tache's own look paints nothing yet, but it is held like every family look:
+    // inside the render the copy answers, outside it the live value.
+    PaintingScene scene (cachedNaturePhoto (128));
+    auto* effect = scene.add (std::make_unique<LookMovedDuringRender<ImpressionEffect>>());
+    setStartLook (*effect);
+    effect->impression.strokeAngleAdjust = -0.05f;
+    float seenInside = 0.0f;
+    effect->moveControls = [&seenInside] (ImpressionEffect& e)
+    {
+        e.impression.strokeAngleAdjust = 0.1f;
+        seenInside = e.impressionLook().strokeAngleAdjust;
+    };
+
+    ASSERT_NE (renderFromKnownDraws (scene), nullptr);
+    EXPECT_EQ (effect->moveControls, nullptr) << "the render did not reach the moment";
+    EXPECT_EQ (seenInside, -0.05f) << "the render read the live look";
+    EXPECT_EQ (effect->impressionLook().strokeAngleAdjust, 0.1f) << "outside a render the live look counts";
+}
+
 TEST_F (HeldLookRender, GlazePaintsTheLooksItStartedWith)
 {
     // The glaze holds its own look beside the base's.
     const std::vector<LookChange<GlazeEffect>> glazeChanges {
-        { "glaze style",    [] (GlazeEffect& e) { e.glazeStyle = 3; } },
+        { "glaze style",    [] (GlazeEffect& e) { e.glaze.glazeStyle = 3; } },
         { "stroke size",    [] (GlazeEffect& e) { e.look.mBrushSize = 0.8f; } },
         { "size variation", [] (GlazeEffect& e) { e.look.mVariation = 0.9f; } },
         { "stroke density", [] (GlazeEffect& e) { e.look.brushThickness = 0.1f; } },

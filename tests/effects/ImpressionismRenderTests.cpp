@@ -73,7 +73,7 @@ TEST_F (ImpressionismRender, RendersAgainWithItsKeptWorkingImagesAsAFreshEffectD
         PaintingScene scene (cachedNaturePhoto (256));
         auto* effect = scene.add (std::make_unique<Impressionism>());
         fixLook (*effect);
-        effect->extraPaintDetail = extraDetail;
+        effect->impressionism.extraPaintDetail = extraDetail;
         painted = scene.render();
         return lineBytes (*effect);
     };
@@ -95,7 +95,7 @@ TEST_F (ImpressionismRender, RendersAgainWithItsKeptWorkingImagesAsAFreshEffectD
     for (const float extraDetail : { 1.0f, 0.0f })
     {
         SCOPED_TRACE (extraDetail);
-        effect->extraPaintDetail = extraDetail;
+        effect->impressionism.extraPaintDetail = extraDetail;
         scene.manager.invalidateAll();
         const auto changed = scene.render();
         SxRef<SxImageRgbaBytes> fresh;
@@ -107,7 +107,7 @@ TEST_F (ImpressionismRender, RendersAgainWithItsKeptWorkingImagesAsAFreshEffectD
 
     // Freed caches are made again on the next render.
     effect->freeCachedImages();
-    effect->extraPaintDetail = 0.6f;
+    effect->impressionism.extraPaintDetail = 0.6f;
     scene.manager.invalidateAll();
     const auto afterFree = scene.render();
     ASSERT_NE (afterFree, nullptr);
@@ -166,14 +166,14 @@ TEST_F (ImpressionismRender, DetailLinesAreKeptOnlyWhileThePhotoSizesAndThreshol
     {
         fixLook (e);
         e.opacity = 1.0f;            // the fine-detail class draws its own at random
-        e.extraPaintDetail = 1.0f;   // fine lines: every traced outline is kept
+        e.impressionism.extraPaintDetail = 1.0f;   // fine lines: every traced outline is kept
     };
     struct Change { const char* what; std::function<void (OriginalPhotoScene&, Impressionism&)> apply; int traced;
                     bool movesThreshold = false; };
     const Change changes[] = {
         { "nothing",                              [] (OriginalPhotoScene&, Impressionism&) {},                    0 },
-        { "extra detail (the line threshold)",    [] (OriginalPhotoScene&, Impressionism& e) { e.extraPaintDetail = 0.8f; }, 1, true },
-        { "extra detail back",                    [] (OriginalPhotoScene&, Impressionism& e) { e.extraPaintDetail = 1.0f; }, 1, true },
+        { "extra detail (the line threshold)",    [] (OriginalPhotoScene&, Impressionism& e) { e.impressionism.extraPaintDetail = 0.8f; }, 1, true },
+        { "extra detail back",                    [] (OriginalPhotoScene&, Impressionism& e) { e.impressionism.extraPaintDetail = 1.0f; }, 1, true },
         { "working photo's pixels, in place",     [] (OriginalPhotoScene& s, Impressionism&) { mirror (*s.photo); }, 1 },
         { "an original photo handed out",         [] (OriginalPhotoScene& s, Impressionism&)
                                                   {
@@ -195,7 +195,7 @@ TEST_F (ImpressionismRender, DetailLinesAreKeptOnlyWhileThePhotoSizesAndThreshol
             return image == nullptr ? std::vector<std::uint32_t>()
                                     : std::vector<std::uint32_t> (image->pixels, image->pixels + image->getPixelCount());
         };
-        return State { bytes (s.photo.get()), bytes (s.original.get()), e.extraPaintDetail };
+        return State { bytes (s.photo.get()), bytes (s.original.get()), e.impressionism.extraPaintDetail };
     };
 
     for (const auto& kind : effects)
@@ -236,7 +236,7 @@ TEST_F (ImpressionismRender, DetailLinesAreKeptOnlyWhileThePhotoSizesAndThreshol
                     freshScene.original = SxRef<SxImageRgbaBytes> (scene.original->clone());
                 auto* fresh = freshScene.add (kind.make());
                 setLook (*fresh);
-                fresh->extraPaintDetail = effect->extraPaintDetail;
+                fresh->impressionism.extraPaintDetail = effect->impressionism.extraPaintDetail;
                 expected.painting = freshScene.render();
                 ASSERT_NE (expected.painting, nullptr);
                 expected.lines = maskBytes (fresh->getDetailLineMask());
@@ -291,7 +291,7 @@ TEST_F (ImpressionismRender, SavedStackIsRecreatedByClassNameAndPaintsTheSamePix
     ASSERT_EQ (again.manager.getNumLayers(), 3);
     auto* loaded = dynamic_cast<Impressionism*> (again.manager.getLayers()[2]);
     ASSERT_NE (loaded, nullptr);
-    EXPECT_FLOAT_EQ (loaded->paintDetail, 0.6f);
+    EXPECT_FLOAT_EQ (loaded->impressionism.paintDetail, 0.6f);
     auto after = again.render();
     ASSERT_NE (after, nullptr);
     EXPECT_TRUE (before->equals (*after));
@@ -324,10 +324,10 @@ TEST_F (ImpressionismRender, AwkwardSettingsRenderWithoutFailing)
     // Each case bundles several awkward values, so that few renders cover them all.
     const std::vector<Case> cases {
         { "style and canvas style beyond their lists, no light, detail no number",
-          [] (Impressionism& e) { e.look.brushStyle = 99; e.bristleCanvasStyle = 6; e.getShading().clearLights();
-                                  e.extraPaintDetail = std::nanf (""); } },
+          [] (Impressionism& e) { e.look.brushStyle = 99; e.impressionism.bristleCanvasStyle = 6; e.getShading().clearLights();
+                                  e.impressionism.extraPaintDetail = std::nanf (""); } },
         { "negative style, no detail, stroke size no number",
-          [] (Impressionism& e) { e.look.brushStyle = -3; e.paintDetail = 0.0f; e.extraPaintDetail = 0.0f;
+          [] (Impressionism& e) { e.look.brushStyle = -3; e.impressionism.paintDetail = 0.0f; e.impressionism.extraPaintDetail = 0.0f;
                                   e.look.mBrushSize = std::nanf (""); } },
         { "blank fill, huge strokes", [] (Impressionism& e) { e.look.strokeFillStyle = 1; e.look.mBrushSize = 1.0e9f; } },
         { "variation far out of range", [] (Impressionism& e) { e.look.mVariation = 1.0e30f; } },
@@ -345,7 +345,7 @@ TEST_F (ImpressionismRender, DetailLinesFollowTheDarkLinesOfThePhoto)
     PaintingScene scene (cachedNaturePhoto (256));
     auto* effect = scene.add (std::make_unique<Impressionism>());
     fixLook (*effect);
-    effect->extraPaintDetail = 1.0f;
+    effect->impressionism.extraPaintDetail = 1.0f;
     scene.render();
     const auto* lines = effect->getDetailLineMask();
     ASSERT_NE (lines, nullptr);
@@ -424,7 +424,7 @@ TEST_F (ImpressionismRender, ReliefSheetIsLoadedOnceAndAReRenderPaintsTheBytesOf
     const Change changes[] = {
         { "stroke density", [] (Impressionism& e) { e.look.brushThickness = 0.4f; } },
         { "brush size", [] (Impressionism& e) { e.look.mBrushSize = 0.6f; } },
-        { "paint detail", [] (Impressionism& e) { e.paintDetail = 0.95f; } },
+        { "paint detail", [] (Impressionism& e) { e.impressionism.paintDetail = 0.95f; } },
     };
     PaintingScene scene (cachedNaturePhoto (256));
     auto* effect = scene.add (std::make_unique<Impressionism>());

@@ -15,9 +15,9 @@ namespace
     /** A look with every field of the family set away from its default. */
     void setUnusualLook (Impressionism& e)
     {
-        e.paintDetail = 0.37f;
-        e.extraPaintDetail = 0.81f;
-        e.bristleCanvasStyle = 4;
+        e.impressionism.paintDetail = 0.37f;
+        e.impressionism.extraPaintDetail = 0.81f;
+        e.impressionism.bristleCanvasStyle = 4;
         e.look.brushStyle = 7;
         e.look.mBrushSize = 0.61f;
         e.look.mVariation = 0.44f;
@@ -58,9 +58,9 @@ TEST (ImpressionismSettings, KeysRoundTripAndWriteTheSameSetAgain)
 
     Impressionism b;
     b.loadSettings (set, nullptr);
-    EXPECT_FLOAT_EQ (b.paintDetail, 0.37f);
-    EXPECT_FLOAT_EQ (b.extraPaintDetail, 0.81f);
-    EXPECT_EQ (b.bristleCanvasStyle, 4);
+    EXPECT_FLOAT_EQ (b.impressionism.paintDetail, 0.37f);
+    EXPECT_FLOAT_EQ (b.impressionism.extraPaintDetail, 0.81f);
+    EXPECT_EQ (b.impressionism.bristleCanvasStyle, 4);
     EXPECT_EQ (b.look.brushStyle, 7);
     EXPECT_FLOAT_EQ (b.look.mBrushSize, 0.61f);
     EXPECT_FLOAT_EQ (b.look.seed, 12.5f);
@@ -81,9 +81,9 @@ TEST (ImpressionismSettings, MissingAndDamagedValuesReadAsZero)
         }
         Impressionism e;
         e.loadSettings (set, nullptr);
-        EXPECT_EQ (e.paintDetail, 0.0f) << c.name;
-        EXPECT_EQ (e.extraPaintDetail, 0.0f) << c.name;
-        EXPECT_EQ (e.bristleCanvasStyle, 0) << c.name;
+        EXPECT_EQ (e.impressionism.paintDetail, 0.0f) << c.name;
+        EXPECT_EQ (e.impressionism.extraPaintDetail, 0.0f) << c.name;
+        EXPECT_EQ (e.impressionism.bristleCanvasStyle, 0) << c.name;
         EXPECT_EQ (e.look.seed, 0.0f) << c.name;
     }
 }
@@ -121,9 +121,9 @@ TEST (ImpressionismSettings, ResetAndRandomLooksStayInTheirRanges)
         e.resetToDefaults();
         ASSERT_GE (e.look.brushStyle, 0);
         ASSERT_LE (e.look.brushStyle, 6) << "the last brush style is never drawn";
-        ASSERT_TRUE (e.bristleCanvasStyle == 0 || e.bristleCanvasStyle == 1);
-        ASSERT_GE (e.paintDetail, 0.2f);
-        ASSERT_LE (e.paintDetail, 1.0f);
+        ASSERT_TRUE (e.impressionism.bristleCanvasStyle == 0 || e.impressionism.bristleCanvasStyle == 1);
+        ASSERT_GE (e.impressionism.paintDetail, 0.2f);
+        ASSERT_LE (e.impressionism.paintDetail, 1.0f);
         ASSERT_GE (e.look.mBrushSize, 0.25f);
         ASSERT_LE (e.look.mBrushSize, 0.9f);
         ASSERT_EQ (e.look.strokeFillStyle, 0);
@@ -137,17 +137,17 @@ TEST (ImpressionismSettings, RecipeHelpersAndSizeLaw)
 {
     Impressionism e;
     e.randomizePaintDetail (0.8f, 0.5f);
-    EXPECT_EQ (e.paintDetail, 0.8f);
-    EXPECT_EQ (e.extraPaintDetail, 0.8f);
+    EXPECT_EQ (e.impressionism.paintDetail, 0.8f);
+    EXPECT_EQ (e.impressionism.extraPaintDetail, 0.8f);
     e.randomizePaintDetail (-1.0f, 7.0f);
-    EXPECT_GE (e.paintDetail, 0.0f);
-    EXPECT_LE (e.paintDetail, 1.0f);
+    EXPECT_GE (e.impressionism.paintDetail, 0.0f);
+    EXPECT_LE (e.impressionism.paintDetail, 1.0f);
 
-    e.paintDetail = 0.0f;
-    e.extraPaintDetail = 0.0f;
+    e.impressionism.paintDetail = 0.0f;
+    e.impressionism.extraPaintDetail = 0.0f;
     e.mixDetailParameters (1.0f, 0.5f, 1.0f);
-    EXPECT_GE (e.paintDetail, 0.7f);
-    EXPECT_GE (e.extraPaintDetail, 0.65f);
+    EXPECT_GE (e.impressionism.paintDetail, 0.7f);
+    EXPECT_GE (e.impressionism.extraPaintDetail, 0.65f);
 
     e.look.mBrushSize = 0.5f;
     EXPECT_FLOAT_EQ (e.updateStrokeSize (2.0f), (1.25f - 0.125f) * 19.0f * 2.0f);

@@ -13,9 +13,9 @@ inline void setImpressionismTestLook (Impressionism& e, float extraPaintDetail)
     e.look.mVariation = 0.3f;
     e.look.saturation = 0.2f;
     e.look.strokeColorShift = 0.2f;
-    e.paintDetail = 0.6f;
-    e.extraPaintDetail = extraPaintDetail;
-    e.bristleCanvasStyle = 0;
+    e.impressionism.paintDetail = 0.6f;
+    e.impressionism.extraPaintDetail = extraPaintDetail;
+    e.impressionism.bristleCanvasStyle = 0;
     e.look.bristleDepth = 0.5f;
     e.look.bristleStrength = 0.6f;
     e.look.canvasDepth = 0.3f;

@@ -344,10 +344,10 @@ namespace
         {
             e.look.seed = 42.0f;
             e.look.brushStyle = 0;
-            e.bristleCanvasStyle = 0;
+            e.impressionism.bristleCanvasStyle = 0;
             e.look.canvasDepth = 0.3f;
-            e.paintDetail = 0.5f;
-            e.extraPaintDetail = 0.5f;
+            e.impressionism.paintDetail = 0.5f;
+            e.impressionism.extraPaintDetail = 0.5f;
             e.macchia.wetness = 0.0f;
             e.look.mBrushSize = 0.35f;
             e.look.brushThickness = 0.7f;

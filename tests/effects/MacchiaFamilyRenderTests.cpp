@@ -37,12 +37,12 @@ namespace
         e.look.mVariation = 0.3f;
         e.look.saturation = 0.2f;
         e.look.strokeColorShift = 0.2f;
-        e.bristleCanvasStyle = 1;
+        e.impressionism.bristleCanvasStyle = 1;
         e.look.bristleDepth = 0.5f;
         e.look.bristleStrength = 0.5f;
         e.look.canvasDepth = 0.3f;
-        e.paintDetail = 0.5f;
-        e.extraPaintDetail = 0.5f;
+        e.impressionism.paintDetail = 0.5f;
+        e.impressionism.extraPaintDetail = 0.5f;
         e.macchia.paintGloss = 0.3f;
         e.macchia.castShadowStrength = 0.4f;
         e.look.overlayStrength = 0.0f;

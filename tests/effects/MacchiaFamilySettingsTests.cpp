@@ -260,7 +260,7 @@ TEST_F (MacchiaFamily, KeysRoundTripAndEachClassWritesItsOwnSet)
         a->macchia.tuneChainFusion = 0.31f;
         a->macchia.tuneDepthFusion = 0.29f;
         a->macchia.tuneChainLength = 0.9f;   // no control: saved at its fixed value
-        a->paintDetail = 0.37f;
+        a->impressionism.paintDetail = 0.37f;
         a->look.brushStyle = 2;
         if (auto* p = dynamic_cast<PetalStrokeEffect*> (a.get()))
         {
@@ -286,7 +286,7 @@ TEST_F (MacchiaFamily, KeysRoundTripAndEachClassWritesItsOwnSet)
         EXPECT_FLOAT_EQ (b->macchia.paintGloss, 0.33f);
         EXPECT_FLOAT_EQ (b->macchia.castShadowStrength, 0.61f);
         EXPECT_FLOAT_EQ (b->macchia.wetness, row.wetKey ? 0.42f : 0.0f);
-        EXPECT_FLOAT_EQ (b->paintDetail, 0.37f);
+        EXPECT_FLOAT_EQ (b->impressionism.paintDetail, 0.37f);
         EXPECT_EQ (b->look.brushStyle, 2);
         EXPECT_FLOAT_EQ (b->macchia.castShadowSoftness, a->macchia.castShadowSoftness) << "the saved shadow shape";
         EXPECT_FLOAT_EQ (b->macchia.castShadowCrown, a->macchia.castShadowCrown);

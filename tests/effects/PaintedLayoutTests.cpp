@@ -51,7 +51,7 @@ namespace
             auto e = std::make_unique<Effect>();
             e->look.seed = 11.0f;
             e->look.brushStyle = 0;
-            e->bristleCanvasStyle = 0;
+            e->impressionism.bristleCanvasStyle = 0;
             e->look.mBrushSize = 0.35f;
             e->look.brushThickness = 0.8f;
             e->look.mVariation = 0.3f;

@@ -296,26 +296,26 @@ TEST (PaintingEffectSettings, LooksAreRandomAndResetRestoresTheDefaults)
 TEST (PaintingEffectSettings, TacheAndEnPleinAirIdentitiesAndKeys)
 {
     ImpressionEffect tache;
-    EXPECT_EQ (tache.strokeAngleAdjust, 0.0f);
+    EXPECT_EQ (tache.impression.strokeAngleAdjust, 0.0f);
     tache.randomize(); // the layer code randomises every clone of a prototype
     EXPECT_EQ (tache.getDisplayName(), "Tache");
     EXPECT_EQ (tache.getTypeKey(), "Tache");
     EXPECT_FALSE (tache.traits().ellipseTool);
     EXPECT_EQ (tache.look.brushStyle, 8);
-    EXPECT_GE (tache.strokeAngleAdjust, -0.15f);
-    EXPECT_LT (tache.strokeAngleAdjust, 0.15f);
+    EXPECT_GE (tache.impression.strokeAngleAdjust, -0.15f);
+    EXPECT_LT (tache.impression.strokeAngleAdjust, 0.15f);
     EXPECT_GE (tache.look.mBrushSize, 0.65f);
     EXPECT_GE (tache.look.brushThickness, 0.7f);
 
     SxPropertySet set;
-    tache.strokeAngleAdjust = 0.125f;
+    tache.impression.strokeAngleAdjust = 0.125f;
     tache.saveSettings (set, nullptr);
     EXPECT_EQ (entriesOf (set).back().first, "strokeAngleAdjust");
     ImpressionEffect loaded;
     loaded.loadSettings (set, nullptr);
-    EXPECT_EQ (loaded.strokeAngleAdjust, 0.125f);
+    EXPECT_EQ (loaded.impression.strokeAngleAdjust, 0.125f);
     loaded.loadSettings (SxPropertySet(), nullptr);
-    EXPECT_EQ (loaded.strokeAngleAdjust, 0.0f);
+    EXPECT_EQ (loaded.impression.strokeAngleAdjust, 0.0f);
 
     GardenVelmoriaEffect garden;
     EXPECT_EQ (garden.getDisplayName(), "En Plein Air");

@@ -61,10 +61,10 @@ namespace
         e.look.spill = 0.0f;
         e.look.overlayStrength = 0.0f;
         e.look.strokeFillStyle = 0;
-        e.bristleCanvasStyle = 9;
+        e.impressionism.bristleCanvasStyle = 9;
         e.macchia.randomizedFoundationDensity = 2.0f;
-        e.paintDetail = 0.5f;
-        e.extraPaintDetail = 0.5f;
+        e.impressionism.paintDetail = 0.5f;
+        e.impressionism.extraPaintDetail = 0.5f;
         e.macchia.paintGloss = 0.3f;
         e.macchia.castShadowStrength = 0.35f;
         e.macchia.wetness = 0.0f;

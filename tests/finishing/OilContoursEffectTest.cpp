@@ -33,7 +33,7 @@ namespace
         e.look.mBrushSize = 0.1f;
         e.look.bristleDepth = 0.3f;
         e.look.bristleStrength = 0.4f;
-        e.bristleCanvasStyle = 0;
+        e.impressionism.bristleCanvasStyle = 0;
         e.opacity = 1.0f;
         e.contours.contourDetail = 0.6f;
         e.contours.contourWidth = 0.7f;

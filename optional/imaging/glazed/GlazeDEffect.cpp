@@ -49,11 +49,11 @@ namespace
     {
         static const SettingKeyTable<GlazeDEffect> table { [] {
             SettingKey<GlazeDEffect> style { "bristleStyle", nullptr, StoredAs::custom };
-            style.saveCustom = [] (const GlazeDEffect& e, SxPropertySet& set, const char* key) { set.setInt (key, e.glazeStyle); };
+            style.saveCustom = [] (const GlazeDEffect& e, SxPropertySet& set, const char* key) { set.setInt (key, e.glaze.glazeStyle); };
             style.loadCustom = [] (GlazeDEffect& e, const SxPropertySet& set, const char* key)
             {
                 if (set.containsKey (key))
-                    e.glazeStyle = styleFromStored (set.getDoubleValue (key, 4.0));
+                    e.glaze.glazeStyle = styleFromStored (set.getDoubleValue (key, 4.0));
             };
             return std::vector<SettingKey<GlazeDEffect>> { style };
         }() };
@@ -165,7 +165,7 @@ void GlazeDEffect::releaseKeptStream()
 void GlazeDEffect::randomize()
 {
     GlazeEffect::randomize();
-    glazeStyle = juce::jlimit (0, 4, (int) (5.0f * systemRandomFloat()));
+    glaze.glazeStyle = juce::jlimit (0, 4, (int) (5.0f * systemRandomFloat()));
     if (! tabPages.empty())
         updateControls();
 }
@@ -234,6 +234,10 @@ void GlazeDEffect::render (const RenderRequest& request)
     SubLayer::render (request);
     const ScopedLayerRender renderLock;
 
+    // The looks of this picture: a control moved from here on paints the next one.
+    const EffectHeldLook::Scope held (heldLook, EffectHeldLook::Scope::Copy::fresh);
+    const auto& look = held.look();   // the render's copy
+
     auto* below = request.belowImage;
     if (below == nullptr || below->width < 1 || below->height < 1 || outputImage == nullptr)
         return;
@@ -267,7 +271,7 @@ void GlazeDEffect::render (const RenderRequest& request)
 
     const bool reduced = request.preview != 0;
     const float atlasScale = reduced ? 0.25f : 1.0f;
-    const auto& row = bristleSheetFor (glazeStyle);
+    const auto& row = bristleSheetFor (glazeLook().glazeStyle);
     const juce::String frameList = loadBundleText (row.folder, juce::String (row.sheet) + "_Atlas");
     brushSheet = loadBundleSheet (row.folder, row.sheet, frameList, atlasScale);
 

@@ -28,7 +28,7 @@ namespace adaptiveoileffecttest
     {
         e.look.seed = 42.0f;
         e.look.brushStyle = 0;
-        e.bristleCanvasStyle = 0;
+        e.impressionism.bristleCanvasStyle = 0;
         e.look.canvasDepth = 0.3f;
         e.look.mBrushSize = 0.35f;
         e.look.brushThickness = 0.7f;

@@ -59,9 +59,9 @@ namespace
         e.opacity = 1.0f;
         if (auto* i = dynamic_cast<Impressionism*> (&e))
         {
-            i->paintDetail = 0.5f;
-            i->extraPaintDetail = 0.5f;
-            i->bristleCanvasStyle = 0;
+            i->impressionism.paintDetail = 0.5f;
+            i->impressionism.extraPaintDetail = 0.5f;
+            i->impressionism.bristleCanvasStyle = 0;
         }
     }
 

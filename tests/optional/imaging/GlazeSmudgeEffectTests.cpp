@@ -55,7 +55,7 @@ namespace
     {
         auto e = std::make_unique<GlazeDEffect>();
         fixLook (*e);
-        e->glazeStyle = style;
+        e->glaze.glazeStyle = style;
         return e;
     }
 
@@ -161,6 +161,54 @@ TEST_F (GlazeSmudgeRender, GlazeDPaintsItsRecordedBytes)
             for (int shift = 0; shift < 32; shift += 8)
                 h = (h ^ ((painted->pixels[i] >> shift) & 0xffu)) * 1099511628211ull;
         EXPECT_EQ (h, r.hash) << "style " << r.style;
+    }
+}
+
+TEST_F (GlazeSmudgeRender, GlazeDPaintsTheLooksItsRenderStartedWith)
+{
+    // A control moved while Glaze D renders (here: as it reads its manual strokes,
+    // before it picks its sheet and sizes its dabs) paints the next picture, not this one.
+    struct MovedDuringRender : GlazeDEffect
+    {
+        std::function<void (GlazeDEffect&)> move;
+        void rasterizeManualStrokes (SxRef<SxImageAlphaByte>& mask, const RenderRequest& request) override
+        {
+            if (auto m = std::move (move))
+            {
+                move = nullptr;
+                m (*this);
+            }
+            GlazeDEffect::rasterizeManualStrokes (mask, request);
+        }
+    };
+    struct Change { const char* what; std::function<void (GlazeDEffect&)> change; };
+    const Change changes[] {
+        { "glaze style",    [] (GlazeDEffect& e) { e.glaze.glazeStyle = 2; } },
+        { "stroke size",    [] (GlazeDEffect& e) { e.look.mBrushSize = 0.8f; } },
+        { "seed",           [] (GlazeDEffect& e) { e.look.seed = 7.0f; } },
+        { "relief depth",   [] (GlazeDEffect& e) { e.look.bristleDepth = 1.0f; } },
+    };
+
+    const auto before = renderOnce (effectCases()[0]);
+    ASSERT_NE (before, nullptr);
+    for (const auto& c : changes)
+    {
+        PaintingScene scene (cachedNaturePhoto (256));
+        auto made = std::make_unique<MovedDuringRender>();
+        fixLook (*made);
+        made->glaze.glazeStyle = 0;
+        made->move = c.change;
+        auto* effect = scene.add (std::move (made));
+
+        const auto held = scene.render();
+        ASSERT_NE (held, nullptr) << c.what;
+        EXPECT_EQ (effect->move, nullptr) << c.what << ": the render did not read its manual strokes";
+        EXPECT_TRUE (held->equals (*before)) << c.what << ": the picture mixes the old look and the new";
+
+        effect->markDirty();
+        const auto next = scene.render();
+        ASSERT_NE (next, nullptr) << c.what;
+        EXPECT_FALSE (next->equals (*before)) << c.what << ": the next render lost the change";
     }
 }
 
@@ -293,7 +341,7 @@ TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
         original->look.seed = 17.0f;
         original->look.bristleDepth = 0.27f;
         if (auto* g = dynamic_cast<GlazeDEffect*> (original.get()))
-            g->glazeStyle = 2;
+            g->glaze.glazeStyle = 2;
         EXPECT_EQ (getLayerClassName (*original), c.className);
         SxPropertySet saved;
         original->saveSettings (saved, nullptr);
@@ -306,7 +354,7 @@ TEST_F (GlazeSmudgeRender, KeysRoundTripAndStoredValuesAreHeldToTheirRanges)
         EXPECT_EQ (saved.getPairMap(), again.getPairMap()) << c.name;
         EXPECT_FLOAT_EQ (loaded->look.mBrushSize, 0.61f) << c.name;
         if (auto* g = dynamic_cast<GlazeDEffect*> (loaded.get()))
-            EXPECT_EQ (g->glazeStyle, 2);
+            EXPECT_EQ (g->glaze.glazeStyle, 2);
 
         // Zero, huge and no numbers: held to the panel's ranges, and the look paints.
         SxPropertySet awkward;
@@ -346,26 +394,26 @@ TEST_F (GlazeSmudgeRender, AStoredBristleStyleOutsideTheFourNormalSheetsSelectsT
     for (const auto& c : cases)
     {
         GlazeDEffect effect;
-        effect.glazeStyle = 1;
+        effect.glaze.glazeStyle = 1;
         SxPropertySet set;
         effect.saveSettings (set, nullptr);
         set.setValue ("bristleStyle", c.stored);
         effect.loadSettings (set, nullptr);
-        EXPECT_EQ (effect.glazeStyle, c.style) << c.stored;
-        EXPECT_STREQ (GlazeDEffect::bristleSheetFor (effect.glazeStyle).sheet,
+        EXPECT_EQ (effect.glaze.glazeStyle, c.style) << c.stored;
+        EXPECT_STREQ (GlazeDEffect::bristleSheetFor (effect.glaze.glazeStyle).sheet,
                       c.style == 4 ? "Velmoria_2_Brush_1" : GlazeDEffect::bristleSheets()[(size_t) c.style].sheet);
     }
 
     // Absent, the style of the layer stays.
     GlazeDEffect effect;
-    effect.glazeStyle = 3;
+    effect.glaze.glazeStyle = 3;
     SxPropertySet set;
     effect.saveSettings (set, nullptr);
     set.removeValue ("bristleStyle");
     set.setInt ("glazeStyle", 3);
-    effect.glazeStyle = 1;
+    effect.glaze.glazeStyle = 1;
     effect.loadSettings (set, nullptr);
-    EXPECT_EQ (effect.glazeStyle, 3);
+    EXPECT_EQ (effect.glaze.glazeStyle, 3);
 }
 
 TEST_F (GlazeSmudgeRender, ASavedStackNamingTheClassesIsRecreatedAfterRegistrationAndPaintsTheSame)
@@ -403,7 +451,7 @@ TEST_F (GlazeSmudgeRender, ASavedStackNamingTheClassesIsRecreatedAfterRegistrati
     auto* glaze = dynamic_cast<GlazeDEffect*> (again.manager.getLayers()[1]);
     auto* background = dynamic_cast<SmudgeEffect*> (again.manager.getLayers()[2]);
     ASSERT_TRUE (glaze != nullptr && background != nullptr);
-    EXPECT_EQ (glaze->glazeStyle, 1);
+    EXPECT_EQ (glaze->glaze.glazeStyle, 1);
     EXPECT_EQ (getLayerClassName (*glaze), "GlazeDEffect");
     EXPECT_EQ (getLayerClassName (*background), "SmudgeEffect");
     EXPECT_EQ (glaze->getTypeKey(), "Glaze D");
@@ -478,6 +526,6 @@ TEST_F (GlazeSmudgeRender, RandomLooksKeepTheirFixedValues)
 
         GlazeDEffect glaze;
         glaze.randomize();
-        EXPECT_TRUE (glaze.glazeStyle >= 0 && glaze.glazeStyle <= 4);
+        EXPECT_TRUE (glaze.glaze.glazeStyle >= 0 && glaze.glaze.glazeStyle <= 4);
     }
 }

@@ -422,8 +422,8 @@ TEST_F (AutoPaintStackTest, ScatteredHighlightsOnlyForCalmSceneriesWithoutFacesP
         EXPECT_EQ (bokeh->look.saturation, 0.0f);
         EXPECT_EQ (bokeh->look.strokeColorShift, 0.0f);
         EXPECT_EQ (bokeh->look.overlayStrength, 0.0f);
-        EXPECT_EQ (bokeh->paintDetail, 0.0f);
-        EXPECT_EQ (bokeh->extraPaintDetail, 0.0f);
+        EXPECT_EQ (bokeh->impressionism.paintDetail, 0.0f);
+        EXPECT_EQ (bokeh->impressionism.extraPaintDetail, 0.0f);
         EXPECT_EQ (bokeh->macchia.followContours, 0.0f);
 
         // Its dabs are the scattered points of the same draws, W across at most.

@@ -150,10 +150,10 @@ TEST_F (RecipeFactoryTest, BrushSizeDetailAndImpastoOfAPlannedLayer)
     item.kind = effectKindMacchia;
     auto* macchia = dynamic_cast<Macchia*> (createRecipeLayer (target, item.kind));
     configureRecipeLayer (plan, *macchia, item, {});
-    EXPECT_GE (macchia->paintDetail, 0.02f);
-    EXPECT_LE (macchia->paintDetail, 0.12f);
-    EXPECT_GE (macchia->extraPaintDetail, 0.02f);
-    EXPECT_LE (macchia->extraPaintDetail, 0.12f);
+    EXPECT_GE (macchia->impressionism.paintDetail, 0.02f);
+    EXPECT_LE (macchia->impressionism.paintDetail, 0.12f);
+    EXPECT_GE (macchia->impressionism.extraPaintDetail, 0.02f);
+    EXPECT_LE (macchia->impressionism.extraPaintDetail, 0.12f);
 
     // A focal detail layer follows the subject's scale; Fine Detail caps the detail kinds.
     plan.subjectScale = 0.5f;

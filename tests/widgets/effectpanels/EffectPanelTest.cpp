@@ -38,6 +38,13 @@ std::function<float (Layer&)> lookField (T PaintingLook::* member)
     return [member] (Layer& l) { return (float) (dynamic_cast<VelmoriaEffect&> (l).look.*member); };
 }
 
+/** A value of the Impressionism family's look. */
+template <typename T>
+std::function<float (Layer&)> impressionismField (T ImpressionismLook::* member)
+{
+    return [member] (Layer& l) { return (float) (dynamic_cast<Impressionism&> (l).impressionism.*member); };
+}
+
 /** A value of the Macchia family's look. */
 template <typename T>
 std::function<float (Layer&)> macchiaField (T MacchiaLook::* member)
@@ -132,8 +139,8 @@ const std::vector<PanelCase>& panelCases()
         { "Impressionism",
           familyRows ({ "paintDetailSlider+extraPaintDetailSlider", "seedSlider", "brushStyleSegment" }, {}),
           join ({ strokeSliders, variation, colourAndBristleSliders,
-                  { { "paintDetailSlider", 0, 1, field (&Impressionism::paintDetail) },
-                    { "extraPaintDetailSlider", 0, 1, field (&Impressionism::extraPaintDetail) } } }) },
+                  { { "paintDetailSlider", 0, 1, impressionismField (&ImpressionismLook::paintDetail) },
+                    { "extraPaintDetailSlider", 0, 1, impressionismField (&ImpressionismLook::extraPaintDetail) } } }) },
         { "Macchia",
           familyRows ({ "paintDetailSlider+extraPaintDetailSlider", "strokeConformSlider+seedSlider", "brushStyleSegment" },
                       { "wetnessSlider", "glossSlider+shadowSlider" }),

@@ -70,7 +70,7 @@ int main (int argc, char** argv)
             return [style] (VelmoriaEffect& e)
             {
                 auto& g = dynamic_cast<GlazeDEffect&> (e);
-                g.glazeStyle = style;
+                g.glaze.glazeStyle = style;
                 g.look.seed = 7.0f;
                 g.look.bristleDepth = 0.3f;
             };
