@@ -33,7 +33,7 @@ namespace
                 e.macchia.followContours = 0.4f;
                 e.setAdaptiveDefaults();
                 if (! settles)
-                    e.alongBleed = e.reliefBlend = 0.0f;
+                    e.adaptiveOil.alongBleed = e.adaptiveOil.reliefBlend = 0.0f;
             });
         }
 

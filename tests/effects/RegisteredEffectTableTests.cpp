@@ -1,4 +1,5 @@
 #include "NaturePhotoRender.h"
+#include "../layers/LookMovedWhilePainting.h"
 
 #include "effects/BrushEffectRegistration.h"
 #include "effects/PaintingEffectRegistration.h"
@@ -120,25 +121,6 @@ TEST_F (RegisteredEffectTable, EveryEffectPaintsThePhotosMarkerWhereThePhotoHasI
 
 namespace
 {
-    /** A sub-layer applied before its parent paints that leaves the photo as it is and,
-        the first time the parent's colour source is made, runs `move`: a hand on the
-        parent's controls while it paints. */
-    class MidRenderHand : public SubLayer
-    {
-    public:
-        std::function<void()> move;
-
-        int getSubLayerStage() const override { return stageBefore; }
-        void applyBefore (const RenderRequest&, SxImageRgbaBytes*) override
-        {
-            if (move == nullptr)
-                return;
-            auto now = std::move (move);
-            move = nullptr;
-            now();
-        }
-    };
-
     /** A fresh instance of the prototype with a second look, drawn from other seeds than
         seededEffect's: every value of the look its keys hold is drawn again. */
     std::unique_ptr<VelmoriaEffect> otherSeededEffect (const VelmoriaEffect& prototype)
@@ -153,60 +135,16 @@ namespace
         effect->opacity = 1.0f;
         return effect;
     }
-
-    /** Paints the effect over the photo from the same state of the generators every time
-        (some effects draw from them before their render seeds them). */
-    SxRef<SxImageRgbaBytes> paintFromKnownDraws (PaintingScene& scene)
-    {
-        seedSystemRandom (20240517);
-        seedSharedRandom (20240517);
-        return scene.render();
-    }
 }
 
 TEST_F (RegisteredEffectTable, EveryEffectPaintsTheLookItStartedWithWhateverMovesWhileItPaints)
 {
-    // Every value the effect saves is moved while it paints (its whole second look loaded
-    // through its keys once its colour source is being made): that picture is the first
-    // look's, bytes for bytes, and the next render paints the second look.
-    constexpr int side = kSide;
     for (const auto& registered : registeredPaintingEffects())
     {
         SCOPED_TRACE (registered.storedName.toStdString());
-        SxPropertySet secondLook;
-        SxRef<SxImageRgbaBytes> first, second;
-        {
-            PaintingScene scene (cachedNaturePhoto (side));
-            scene.add (seededEffect (*registered.prototype));
-            first = paintFromKnownDraws (scene);
-        }
-        {
-            PaintingScene scene (cachedNaturePhoto (side));
-            auto* effect = scene.add (otherSeededEffect (*registered.prototype));
-            effect->saveSettings (secondLook, nullptr);
-            second = paintFromKnownDraws (scene);
-        }
-        ASSERT_NE (first, nullptr);
-        ASSERT_NE (second, nullptr);
-        ASSERT_FALSE (first->equals (*second)) << "the two looks paint the same picture";
-
-        PaintingScene scene (cachedNaturePhoto (side));
-        auto* effect = scene.add (seededEffect (*registered.prototype));
-        auto* hand = new MidRenderHand;
-        effect->addSubLayer (hand);
-        hand->move = [effect, &secondLook] { effect->loadSettings (secondLook, nullptr); };
-
-        const auto held = paintFromKnownDraws (scene);
-        ASSERT_NE (held, nullptr);
-        EXPECT_EQ (hand->move, nullptr) << "the render never made its colour source";
-        EXPECT_TRUE (held->equals (*first)) << "the picture mixes the old look and the new ("
-                                            << countDifferent (*held, *first) << " pixels differ)";
-
-        effect->markDirty();
-        const auto next = paintFromKnownDraws (scene);
-        ASSERT_NE (next, nullptr);
-        EXPECT_TRUE (next->equals (*second)) << "the next render lost the change ("
-                                             << countDifferent (*next, *second) << " pixels differ)";
+        const auto& prototype = *registered.prototype;
+        expectPaintsTheLookItStartedWith ([&prototype] { return seededEffect (prototype); },
+                                          [&prototype] { return otherSeededEffect (prototype); }, kSide);
     }
 }
 

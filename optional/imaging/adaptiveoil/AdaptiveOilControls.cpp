@@ -17,19 +17,19 @@ void AdaptiveOilEffect::createControls()
                              "With smoothing on, depth and shadows grow from 0.25 to 0.5");
 
     SettleControlRows {
-        { "adaptiveBleedSlider", alongBleed,
+        { "adaptiveBleedSlider", adaptiveOil.alongBleed,
           "Mixes similar paint along contours while preserving detail boundaries; zero disables color smoothing. "
           "High Follow Contours also restores stroke relief" },
-        { "adaptiveReliefSlider", reliefBlend,
+        { "adaptiveReliefSlider", adaptiveOil.reliefBlend,
           "Blends stroke relief and shadow height with the same edge protection, reach and passes; independent of "
           "Along Bleed. High Follow Contours automatically boosts depth and shadows" },
-        { "adaptiveReachSlider", bleedReach,
+        { "adaptiveReachSlider", adaptiveOil.bleedReach,
           "Distance paint and relief can mix during each smoothing pass; shared by Along Bleed and Relief Blend" },
-        { "adaptivePassesSlider", blendPasses,
+        { "adaptivePassesSlider", adaptiveOil.blendPasses,
           "One to eight compounded passes; more passes settle compatible paint more strongly" },
-        { "adaptiveEdgeSlider", edgeProtection,
+        { "adaptiveEdgeSlider", adaptiveOil.edgeProtection,
           "Protects source detail and reduces mixing near strong edges; shared by Along Bleed and Relief Blend" },
-        { "adaptiveColorSlider", colourTolerance,
+        { "adaptiveColorSlider", adaptiveOil.colourTolerance,
           "How different neighboring colors may be before their mixing stops; shared by Along Bleed and Relief Blend" }
     }.addTo (*page, *this);
     page->finishLayout();
@@ -44,6 +44,6 @@ void AdaptiveOilEffect::enableDetailControls (bool immediately)
         return;
     // Reach, passes, protection and tolerance shape both kinds of settling: shown while either runs.
     for (const char* id : { "adaptiveReachSlider", "adaptivePassesSlider", "adaptiveEdgeSlider", "adaptiveColorSlider" })
-        page->setRowShown (id, settles());
+        page->setRowShown (id, adaptiveOil.settles());
     page->layoutRows (immediately);
 }

@@ -79,7 +79,7 @@ KnifeTraits AdaptiveOilEffect::traitsRow()
 
 void AdaptiveOilEffect::setAdaptiveDefaults() noexcept
 {
-    lookKeys().reset (*this);
+    lookKeys().reset (adaptiveOil);
 }
 
 //==============================================================================
@@ -96,12 +96,12 @@ void AdaptiveOilEffect::randomize()
 {
     Macchia::randomize();
     PaletteKnifeStyle::applyRandomValues (*this);
-    alongBleed = 0.4f + 0.5f * systemRandomFloat();
-    bleedReach = 0.2f + 0.5f * systemRandomFloat();
-    edgeProtection = 0.7f + 0.3f * systemRandomFloat();
-    colourTolerance = 0.25f + 0.4f * systemRandomFloat();
-    blendPasses = 4.0f;
-    reliefBlend = 0.3f + 0.4f * systemRandomFloat();
+    adaptiveOil.alongBleed = 0.4f + 0.5f * systemRandomFloat();
+    adaptiveOil.bleedReach = 0.2f + 0.5f * systemRandomFloat();
+    adaptiveOil.edgeProtection = 0.7f + 0.3f * systemRandomFloat();
+    adaptiveOil.colourTolerance = 0.25f + 0.4f * systemRandomFloat();
+    adaptiveOil.blendPasses = 4.0f;
+    adaptiveOil.reliefBlend = 0.3f + 0.4f * systemRandomFloat();
     macchia.followContours = (0.5f + 0.45f * systemRandomFloat()) * 0.5f;
 }
 
@@ -109,7 +109,7 @@ void AdaptiveOilEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions
 {
     PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
-    lookKeys().save (*this, set);
+    lookKeys().save (adaptiveOil, set);
     set.removeValue (retiredContourFillKey);
 }
 
@@ -117,8 +117,8 @@ void AdaptiveOilEffect::loadSettings (const SxPropertySet& set, const LayerSaveO
 {
     Macchia::loadSettings (set, options);
     PaletteKnifeStyle::applyLoadedValues (*this);
-    lookKeys().load (*this, set);
-    blendPasses = (float) wholePasses (blendPasses);
+    lookKeys().load (adaptiveOil, set);
+    adaptiveOil.blendPasses = (float) wholePasses (adaptiveOil.blendPasses);
 }
 
 //==============================================================================
@@ -145,6 +145,7 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> AdaptiveOilE
     // The look this picture paints with (its spill already none where the family spills none).
     const auto [azimuth, elevation] = firstLightAngles (*shading);
     const PaintingLook& look = heldLook.look();
+    const AdaptiveOilLook& settle = adaptiveOilLook();
     auto renderer = std::make_unique<AdaptiveOilRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
                                                            normalSheet, look.spill, azimuth, std::abs (elevation),
                                                            look.bristleDepth * getDepthFactor(), 0xffffffffu);
@@ -157,9 +158,9 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> AdaptiveOilE
         renderer->wetCanvasRefreshInterval = 4;
         renderer->reliefFusion = getStrokeChainParameters().unused;
     }
-    renderer->reliefBlend = std::isfinite (reliefBlend) ? std::clamp (reliefBlend, 0.0f, 1.0f) : 0.0f;
+    renderer->reliefBlend = std::isfinite (settle.reliefBlend) ? std::clamp (settle.reliefBlend, 0.0f, 1.0f) : 0.0f;
 
-    if (colorSource != nullptr && settles())
+    if (colorSource != nullptr && settle.settles())
     {
         SxRef<SxImageRgbaBytes> flow (SxImageRgbaBytes::tryCreateBlank (colorSource->width, colorSource->height));
         if (flow != nullptr)
@@ -168,15 +169,21 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> AdaptiveOilE
             flow->copyPixelsFrom (*colorSource);
             gpuStructureTensorAngles (*flow, 0.0f, 1.75f, false);
             AdaptiveOilSettings settling;
-            settling.bleed = alongBleed;
-            settling.reach = bleedReach;
-            settling.protection = edgeProtection;
-            settling.tolerance = colourTolerance;
-            settling.passes = wholePasses (blendPasses);
+            settling.bleed = settle.alongBleed;
+            settling.reach = settle.bleedReach;
+            settling.protection = settle.edgeProtection;
+            settling.tolerance = settle.colourTolerance;
+            settling.passes = wholePasses (settle.blendPasses);
             renderer->setAdaptiveParameters (flow.release(), settling);
         }
     }
     return renderer;
+}
+
+void AdaptiveOilEffect::holdFamilyLooks (PaintingLook& heldBase)
+{
+    Macchia::holdFamilyLooks (heldBase);
+    renderAdaptiveOilLook = adaptiveOil;
 }
 
 void AdaptiveOilEffect::drawManualDabs (const RenderRequest& request)

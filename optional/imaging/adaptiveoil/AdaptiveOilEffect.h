@@ -25,8 +25,7 @@ struct AdaptiveOilLook
     source edges stay crisp; the relief and cast shadows deepen with the follow amount.
     Its look (keys after the palette knife's) steers the settling; every render covers
     the whole picture, since the settling reaches across any region. */
-class AdaptiveOilEffect : public Macchia,
-                          public AdaptiveOilLook
+class AdaptiveOilEffect : public Macchia
 {
 public:
     /** The palette knife's construction, then gloss 0.4, follow contours 0.5 and the look's values. */
@@ -83,7 +82,19 @@ public:
     /** Whether the brush is the combined knife atlas: as the traits row says. */
     bool usesCombinedKnifeAtlas() const                       { return traits().combinedKnifeAtlas; }
 
+    /** The live settling look: what the controls, a load and a reset write. A render
+        paints from the copy it takes of it as it starts (adaptiveOilLook()), never from this. */
+    AdaptiveOilLook adaptiveOil;
+    /** The settling look this thread paints with: the render's copy inside its render
+        and composite, else the live one (as heldLook.look()). */
+    const AdaptiveOilLook& adaptiveOilLook() const noexcept   { return heldLook.isHeld() ? renderAdaptiveOilLook : adaptiveOil; }
+
+protected:
+    /** Copies the settling look beside the family's. */
+    void holdFamilyLooks (PaintingLook& heldBase) override;
+
 private:
     PaletteKnifeStyle knife { traitsRow() };   ///< the knife's row, look rules and brush
+    AdaptiveOilLook renderAdaptiveOilLook;     ///< the copy the last render took of the settling look
     JUCE_DECLARE_NON_COPYABLE (AdaptiveOilEffect)
 };

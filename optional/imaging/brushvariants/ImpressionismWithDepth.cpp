@@ -106,7 +106,9 @@ void ImpressionismWithDepth::paintDepthStrokePass (SpriteList& list, const SxIma
     if (mask == nullptr || mask->width != canvas->width || mask->height != canvas->height)
         return;
 
-    const float b = look.mBrushSize, v = look.mVariation;
+    // The look this picture paints with: the copy its render took as it started.
+    const PaintingLook& painting = heldLook.look();
+    const float b = painting.mBrushSize, v = painting.mVariation;
     const float g = (b * 125.0f + 15.0f) * (1.25f - 0.25f * b) * s * sizeFactor;
     if (! std::isfinite (g) || g <= 0.0f)
         return;
@@ -134,7 +136,7 @@ void ImpressionismWithDepth::paintDepthStrokePass (SpriteList& list, const SxIma
             auto dab = std::make_unique<Sprite3Color>();
             dab->setFadeFrame1 ((int) (sharedRandomFloat() * 16.0f));
             dab->setFadeFrame2 ((int) (sharedRandomFloat() * 16.0f));
-            dab->setCanvasStrength (look.bristleStrength);
+            dab->setCanvasStrength (painting.bristleStrength);
             const int frame = std::min ((int) (sharedRandomFloat() * (float) frameCount), frameCount - 1);
             const auto size = sheet.dabSizeForFrame (frame, { w, w });
             dab->setSheetFrame (sheet, frame);

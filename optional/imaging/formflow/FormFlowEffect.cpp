@@ -161,12 +161,12 @@ FormFlowEffect::FormFlowEffect()
 
 void FormFlowEffect::setFormDefaults() noexcept
 {
-    lookKeys().reset (*this);
+    lookKeys().reset (formFlow);
 }
 
 int FormFlowEffect::settlePassCount() const noexcept
 {
-    return (int) std::floor (clampTo (formPasses, 1.0f, 8.0f) + 0.5f);
+    return (int) std::floor (clampTo (formFlowLook().formPasses, 1.0f, 8.0f) + 0.5f);
 }
 
 void FormFlowEffect::resetToDefaults()
@@ -181,13 +181,13 @@ void FormFlowEffect::randomize()
 {
     Macchia::randomize();
     PaletteKnifeStyle::applyRandomValues (*this);
-    formFollow = 0.35f + 0.55f * systemRandomFloat();
-    formBleed = 0.40f + 0.50f * systemRandomFloat();
-    formRelief = 0.30f + 0.40f * systemRandomFloat();
-    formReach = 0.20f + 0.50f * systemRandomFloat();
-    formProtection = 0.70f + 0.30f * systemRandomFloat();
-    formTolerance = 0.25f + 0.40f * systemRandomFloat();
-    formPasses = 4.0f;
+    formFlow.formFollow = 0.35f + 0.55f * systemRandomFloat();
+    formFlow.formBleed = 0.40f + 0.50f * systemRandomFloat();
+    formFlow.formRelief = 0.30f + 0.40f * systemRandomFloat();
+    formFlow.formReach = 0.20f + 0.50f * systemRandomFloat();
+    formFlow.formProtection = 0.70f + 0.30f * systemRandomFloat();
+    formFlow.formTolerance = 0.25f + 0.40f * systemRandomFloat();
+    formFlow.formPasses = 4.0f;
     if (! tabPages.empty())
         updateControls();
 }
@@ -196,15 +196,15 @@ void FormFlowEffect::saveSettings (SxPropertySet& set, const LayerSaveOptions* o
 {
     PaletteKnifeStyle::keepChainInRange (macchia);
     Macchia::saveSettings (set, options);
-    lookKeys().save (*this, set);
+    lookKeys().save (formFlow, set);
 }
 
 void FormFlowEffect::loadSettings (const SxPropertySet& set, const LayerSaveOptions* options)
 {
     Macchia::loadSettings (set, options);
     PaletteKnifeStyle::applyLoadedValues (*this);
-    lookKeys().load (*this, set);
-    formPasses = (float) settlePassCount();
+    lookKeys().load (formFlow, set);
+    formFlow.formPasses = (float) settlePassCount();
 }
 
 //==============================================================================
@@ -237,7 +237,7 @@ void FormFlowEffect::prepareStrokeCanvas (const RenderRequest& request)
     const int w = canvas->width;
 
     // The smoothing follows the dab size at the canvas's own scale.
-    const float s = look.mBrushSize;
+    const float s = heldLook.look().mBrushSize;
     const float q = std::isfinite (request.scale) ? request.scale : 1.0f;
     const auto* image = request.belowImage;
     const float e = image != nullptr && image->width > 0 ? (float) w / (float) image->width : 1.0f;
@@ -262,7 +262,7 @@ bool FormFlowEffect::layOutDabs (const SxImageRgbaBytes& C, const SpriteSheet& B
 {
     const int frames = B.getNumFrames();
     const auto* T = strokeImage.get();
-    if (C.pixels == nullptr || C.width < 1 || C.height < 1 || frames < 1 || T == nullptr || look.strokeFillStyle == 1)
+    if (C.pixels == nullptr || C.width < 1 || C.height < 1 || frames < 1 || T == nullptr || heldLook.look().strokeFillStyle == 1)
         return false;
 
     // Layout space: a full-size render lays the dabs out in the working image's frame.
@@ -285,7 +285,7 @@ bool FormFlowEffect::layOutDabs (const SxImageRgbaBytes& C, const SpriteSheet& B
         l.H = (float) T->height;
         l.k = R.scale;
     }
-    const float s = look.mBrushSize;
+    const float s = heldLook.look().mBrushSize;
     l.J = (1.25f - 0.25f * s) * (18.0f * s + 10.0f) * l.k * sizeFactor;
     if (! std::isfinite (l.J) || l.J <= 0.0f)
         return false;
@@ -321,7 +321,7 @@ std::unique_ptr<Sprite3Color> FormFlowEffect::makeDab (const DabLayout& l, const
         guideAngle = l.direction.apply (guide->data[(size_t) row * (size_t) guide->width + (size_t) col]);
         hasGuide = std::isfinite (guideAngle);
     }
-    const float theta = composeFormFlowAngle (alpha0, guideAngle, hasGuide, form, formFollow, jitter);
+    const float theta = composeFormFlowAngle (alpha0, guideAngle, hasGuide, form, formFlowLook().formFollow, jitter);
 
     const auto extent = B.dabSizeForFrame (f, { S, S });
     const auto dabScale = getDabScale();
@@ -378,7 +378,7 @@ void FormFlowEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
     const size_t first = list.sprites.size();
     list.sprites.reserve (first + (size_t) (nx + 2) * (size_t) (ny + 2));
 
-    const float v = look.mVariation;
+    const float v = heldLook.look().mVariation;
     const auto sigma = variationSeed();
     for (int i = 0; i <= ny + 1; ++i)
         for (int j = 0; j <= nx + 1; ++j)
@@ -425,7 +425,7 @@ void FormFlowEffect::generateStrokes (SpriteList& list, const SxImageRgbaBytes& 
 
 std::uint32_t FormFlowEffect::variationSeed() const noexcept
 {
-    return (std::uint32_t) (int) std::floor (clampTo (look.mVariation, 0.0f, 1.0f) * 100000.0f + 0.5f);
+    return (std::uint32_t) (int) std::floor (clampTo (heldLook.look().mVariation, 0.0f, 1.0f) * 100000.0f + 0.5f);
 }
 
 //==============================================================================
@@ -462,7 +462,7 @@ void FormFlowEffect::coverBarePlaces (const RenderRequest& request)
     const float across = l.J * std::min (l.xs, l.ys);
     const int widest = std::max (1, (int) across);
     const int largest = std::max (1, (int) (0.5f * across * across));
-    const float v = look.mVariation;
+    const float v = heldLook.look().mVariation;
     const auto sigma = variationSeed();
     seedSharedRandom ((std::int32_t) (sigma ^ kCoverKey));
     cv::Mat1b bare (H, W);
@@ -512,21 +512,29 @@ std::unique_ptr<SpriteRendererMultiColorDualPassSurfaceNormalBrush> FormFlowEffe
     auto* fadeSheet = settings.fadeSheet;
     auto* normalSheet = settings.normalSheet;
     const auto [azimuth, elevation] = firstLightAngles (shading.get());
+    const PaintingLook& look = heldLook.look();
+    const FormFlowLook& form = formFlowLook();
     constexpr std::uint32_t white = 0xffffffffu;
     auto renderer = std::make_unique<FormFlowRenderer> (sheets, canvas, canvasScale, colorSource.get(), fadeSheet,
                                                         normalSheet, look.spill, azimuth, std::abs (elevation),
                                                         look.bristleDepth * getDepthFactor(), white);
     renderer->setFormAnalysis (formField);
     FormSettleSettings settle;
-    settle.bleed = formBleed;
-    settle.relief = formRelief;
-    settle.reach = formReach;
-    settle.protection = formProtection;
-    settle.tolerance = formTolerance;
+    settle.bleed = form.formBleed;
+    settle.relief = form.formRelief;
+    settle.reach = form.formReach;
+    settle.protection = form.formProtection;
+    settle.tolerance = form.formTolerance;
     settle.passes = settlePassCount();
     renderer->setSettleParameters (settle);
-    renderer->setWetness (formFollow);
+    renderer->setWetness (form.formFollow);
     return renderer;
+}
+
+void FormFlowEffect::holdFamilyLooks (PaintingLook& heldBase)
+{
+    Macchia::holdFamilyLooks (heldBase);
+    renderFormFlowLook = formFlow;
 }
 
 //==============================================================================

@@ -30,8 +30,7 @@ struct FormFlowLook
     compatible wet paint and settles colour, normals and relief along reliable form
     directions afterwards. The palette knife's pipeline paints it from its traits row,
     its look (keys after the knife's) and its own grid generator and renderer. */
-class FormFlowEffect : public Macchia,
-                       public FormFlowLook
+class FormFlowEffect : public Macchia
 {
 public:
     /** The knife's construction, then the look's values and gloss 0.4. */
@@ -83,6 +82,17 @@ public:
     /** The class's row with the knife's section. */
     const KnifeTraits& traits() const noexcept                { return knife.traits(); }
 
+    /** The live form look: what the controls, a load and a reset write. A render paints
+        from the copy it takes of it as it starts (formFlowLook()), never from this. */
+    FormFlowLook formFlow;
+    /** The form look this thread paints with: the render's copy inside its render and
+        composite, else the live one (as heldLook.look()). */
+    const FormFlowLook& formFlowLook() const noexcept         { return heldLook.isHeld() ? renderFormFlowLook : formFlow; }
+
+protected:
+    /** Copies the form look beside the family's. */
+    void holdFamilyLooks (PaintingLook& heldBase) override;
+
 private:
     struct DabLayout;
     /** The size factor and canvas strength of a render's first grid, kept for covering
@@ -107,5 +117,6 @@ private:
     std::optional<CoverGrid> coverGrid;
 
     PaletteKnifeStyle knife { traitsRow() };   ///< the knife's row, look rules and brush
+    FormFlowLook renderFormFlowLook;           ///< the copy the last render took of the form look
     JUCE_DECLARE_NON_COPYABLE (FormFlowEffect)
 };

@@ -42,10 +42,10 @@ namespace adaptiveoileffecttest
         e.look.overlayStrength = 0.0f;
         e.opacity = 1.0f;
         e.macchia.followContours = 0.4f;
-        e.alongBleed = 0.8f;
-        e.reliefBlend = 0.6f;
-        e.bleedReach = 0.5f;
-        e.blendPasses = 3.0f;
+        e.adaptiveOil.alongBleed = 0.8f;
+        e.adaptiveOil.reliefBlend = 0.6f;
+        e.adaptiveOil.bleedReach = 0.5f;
+        e.adaptiveOil.blendPasses = 3.0f;
     }
 
     SxPropertySet saved (Layer& e)
@@ -119,25 +119,25 @@ TEST (AdaptiveOilEffect, KeysRoundTripAndLoadHeldToTheirRanges)
         b.loadSettings (first, nullptr);
         EXPECT_EQ (saved (b).getAllProperties(), first.getAllProperties());
         EXPECT_TRUE (a.macchia.followContours >= 0.25f && a.macchia.followContours <= 0.475f) << a.macchia.followContours;
-        EXPECT_TRUE (a.alongBleed >= 0.4f && a.alongBleed <= 0.9f) << a.alongBleed;
-        EXPECT_TRUE (a.edgeProtection >= 0.7f && a.edgeProtection <= 1.0f) << a.edgeProtection;
-        EXPECT_EQ (a.blendPasses, 4.0f);
+        EXPECT_TRUE (a.adaptiveOil.alongBleed >= 0.4f && a.adaptiveOil.alongBleed <= 0.9f) << a.adaptiveOil.alongBleed;
+        EXPECT_TRUE (a.adaptiveOil.edgeProtection >= 0.7f && a.adaptiveOil.edgeProtection <= 1.0f) << a.adaptiveOil.edgeProtection;
+        EXPECT_EQ (a.adaptiveOil.blendPasses, 4.0f);
     }
 
     // A set without the keys loads the defaults, except the relief, which older sets lack: 0.
     {
         AdaptiveOilEffect e;
-        e.alongBleed = e.bleedReach = e.edgeProtection = e.colourTolerance = e.reliefBlend = 0.1f;
-        e.blendPasses = 7.0f;
+        e.adaptiveOil.alongBleed = e.adaptiveOil.bleedReach = e.adaptiveOil.edgeProtection = e.adaptiveOil.colourTolerance = e.adaptiveOil.reliefBlend = 0.1f;
+        e.adaptiveOil.blendPasses = 7.0f;
         e.loadSettings (SxPropertySet(), nullptr);
-        EXPECT_FLOAT_EQ (e.alongBleed, 0.65f);
-        EXPECT_FLOAT_EQ (e.bleedReach, 0.4f);
-        EXPECT_FLOAT_EQ (e.edgeProtection, 0.85f);
-        EXPECT_FLOAT_EQ (e.colourTolerance, 0.45f);
-        EXPECT_FLOAT_EQ (e.blendPasses, 4.0f);
-        EXPECT_FLOAT_EQ (e.reliefBlend, 0.0f);
+        EXPECT_FLOAT_EQ (e.adaptiveOil.alongBleed, 0.65f);
+        EXPECT_FLOAT_EQ (e.adaptiveOil.bleedReach, 0.4f);
+        EXPECT_FLOAT_EQ (e.adaptiveOil.edgeProtection, 0.85f);
+        EXPECT_FLOAT_EQ (e.adaptiveOil.colourTolerance, 0.45f);
+        EXPECT_FLOAT_EQ (e.adaptiveOil.blendPasses, 4.0f);
+        EXPECT_FLOAT_EQ (e.adaptiveOil.reliefBlend, 0.0f);
         e.resetToDefaults();
-        EXPECT_FLOAT_EQ (e.reliefBlend, 0.5f);
+        EXPECT_FLOAT_EQ (e.adaptiveOil.reliefBlend, 0.5f);
         EXPECT_FLOAT_EQ (e.macchia.followContours, 0.5f);
         EXPECT_FLOAT_EQ (e.macchia.paintGloss, 0.4f);
     }
@@ -167,7 +167,7 @@ TEST (AdaptiveOilEffect, KeysRoundTripAndLoadHeldToTheirRanges)
         set.setValue (c.key, c.stored);
         AdaptiveOilEffect e;
         e.loadSettings (set, nullptr);
-        EXPECT_FLOAT_EQ (e.*(c.member), c.expected) << c.key << " = " << c.stored;
+        EXPECT_FLOAT_EQ (e.adaptiveOil.*(c.member), c.expected) << c.key << " = " << c.stored;
     }
 
     // Knife chains are held to 0.5 and saved so; the retired key is never carried on.
@@ -259,8 +259,8 @@ TEST (AdaptiveOilEffect, PanelBindsTheSixSettingsAndShowsTheSharedOnesWhileAnyth
     {
         factory.pages.clear();
         AdaptiveOilEffect e;
-        e.alongBleed = c.bleed;
-        e.reliefBlend = c.relief;
+        e.adaptiveOil.alongBleed = c.bleed;
+        e.adaptiveOil.reliefBlend = c.relief;
         e.macchia.followContours = 0.8f;
         e.createControls();
         ASSERT_FALSE (factory.pages.empty());
@@ -273,9 +273,9 @@ TEST (AdaptiveOilEffect, PanelBindsTheSixSettingsAndShowsTheSharedOnesWhileAnyth
                    "Strokes follow the image flow up to 0.5; fill increases automatically. With smoothing on, depth "
                    "and shadows grow from 0.25 to 0.5") << "the knife's help text kept";
         const std::pair<const char*, float*> bound[] = {
-            { "adaptiveBleedSlider", &e.alongBleed }, { "adaptiveReliefSlider", &e.reliefBlend },
-            { "adaptiveReachSlider", &e.bleedReach }, { "adaptivePassesSlider", &e.blendPasses },
-            { "adaptiveEdgeSlider", &e.edgeProtection }, { "adaptiveColorSlider", &e.colourTolerance },
+            { "adaptiveBleedSlider", &e.adaptiveOil.alongBleed }, { "adaptiveReliefSlider", &e.adaptiveOil.reliefBlend },
+            { "adaptiveReachSlider", &e.adaptiveOil.bleedReach }, { "adaptivePassesSlider", &e.adaptiveOil.blendPasses },
+            { "adaptiveEdgeSlider", &e.adaptiveOil.edgeProtection }, { "adaptiveColorSlider", &e.adaptiveOil.colourTolerance },
         };
         for (const auto& [id, value] : bound)
         {
@@ -330,14 +330,14 @@ TEST_F (AdaptiveOilEffectRender, RepeatsItsBytesAndSettlesOnlyWhenAsked)
     EXPECT_FLOAT_EQ (straight.followAmount, 0.01f);
 
     // No bleed and no relief blend: no flow image, nothing settled, another painting.
-    const auto still = paint (cachedNaturePhoto (256), [] (AdaptiveOilEffect& e) { e.alongBleed = 0.0f; e.reliefBlend = 0.0f; });
+    const auto still = paint (cachedNaturePhoto (256), [] (AdaptiveOilEffect& e) { e.adaptiveOil.alongBleed = 0.0f; e.adaptiveOil.reliefBlend = 0.0f; });
     ASSERT_NE (still.image, nullptr);
     EXPECT_FALSE (still.hadFlow);
     EXPECT_EQ (still.settled, (std::array<bool, 3> { false, false, false }));
     EXPECT_GT (countDifferent (*first.image, *still.image, 4), n / 50) << "settling changed nothing";
 
     // Relief blend alone settles the relief, not the colour.
-    const auto reliefOnly = paint (cachedNaturePhoto (256), [] (AdaptiveOilEffect& e) { e.alongBleed = 0.0f; });
+    const auto reliefOnly = paint (cachedNaturePhoto (256), [] (AdaptiveOilEffect& e) { e.adaptiveOil.alongBleed = 0.0f; });
     EXPECT_TRUE (reliefOnly.hadFlow);
     EXPECT_FALSE (reliefOnly.settled[0]);
     EXPECT_TRUE (reliefOnly.settled[2]);
@@ -381,8 +381,8 @@ TEST_F (AdaptiveOilEffectRender, SavedStackIsRecreatedByClassNameAndPaintsTheSam
     ASSERT_EQ (again.manager.getNumLayers(), 2);
     auto* loaded = dynamic_cast<AdaptiveOilEffect*> (again.manager.getLayers()[1]);
     ASSERT_NE (loaded, nullptr);
-    EXPECT_FLOAT_EQ (loaded->alongBleed, 0.8f);
-    EXPECT_FLOAT_EQ (loaded->blendPasses, 3.0f);
+    EXPECT_FLOAT_EQ (loaded->adaptiveOil.alongBleed, 0.8f);
+    EXPECT_FLOAT_EQ (loaded->adaptiveOil.blendPasses, 3.0f);
     auto after = again.render();
     ASSERT_TRUE (before != nullptr && after != nullptr);
     EXPECT_TRUE (before->equals (*after));

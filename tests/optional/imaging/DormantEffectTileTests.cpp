@@ -86,12 +86,12 @@ namespace dormanteffecttiletest
             { "ImpressionismWithDepth", [] { return fixed<ImpressionismWithDepth>(); }, kRounding, kRounding, "" },
             { "PaletteKnife2Effect", [] { return fixed<PaletteKnife2Effect>(); }, kRounding, kRounding, "" },
             { "AdaptiveOilEffect, nothing settles",
-              [] { return fixed<AdaptiveOilEffect> ([] (AdaptiveOilEffect& e) { e.alongBleed = 0.0f; e.reliefBlend = 0.0f; }); },
+              [] { return fixed<AdaptiveOilEffect> ([] (AdaptiveOilEffect& e) { e.adaptiveOil.alongBleed = 0.0f; e.adaptiveOil.reliefBlend = 0.0f; }); },
               kRounding, kRounding, "" },
             // Measured: 743 / 170.
             { "AdaptiveOilEffect", [] { return fixed<AdaptiveOilEffect>(); }, 800, 190, kSettleRounding },
             { "FormFlowEffect, nothing settles",
-              [] { return fixed<FormFlowEffect> ([] (FormFlowEffect& e) { e.formBleed = 0.0f; e.formRelief = 0.0f; }); },
+              [] { return fixed<FormFlowEffect> ([] (FormFlowEffect& e) { e.formFlow.formBleed = 0.0f; e.formFlow.formRelief = 0.0f; }); },
               kRounding, kRounding, "" },
             // Measured: 226 / 51.
             { "FormFlowEffect", [] { return fixed<FormFlowEffect>(); }, 260, 60, kSettleRounding },

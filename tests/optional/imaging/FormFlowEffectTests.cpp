@@ -83,7 +83,7 @@ TEST_F (FormFlowEffectTest, PaintsThePhotoAndRepeatsItsBytes)
     // The settle passes and the form change the picture: with neither, other pixels.
     PaintingScene plain (cachedNaturePhoto (photoSide));
     auto* still = plain.add (fixedEffect());
-    still->formFollow = still->formBleed = still->formRelief = 0.0f;
+    still->formFlow.formFollow = still->formFlow.formBleed = still->formFlow.formRelief = 0.0f;
     auto unsettled = plain.render();
     ASSERT_NE (unsettled, nullptr);
     EXPECT_FALSE (first->equals (*unsettled));
@@ -121,8 +121,8 @@ TEST_F (FormFlowEffectTest, AFullCoatLeavesNoPinholesAndThinPaintKeepsItsGaps)
         auto* effect = scene.add (fixedEffect());
         effect->look.brushThickness = c.thickness;
         effect->macchia.randomizedFoundationDensity = c.density;
-        effect->formFollow = c.follow;
-        effect->formBleed = c.bleed;
+        effect->formFlow.formFollow = c.follow;
+        effect->formFlow.formBleed = c.bleed;
         ASSERT_NE (scene.render(), nullptr) << c.name;
         const auto* strokes = effect->getStrokeImage();
         ASSERT_NE (strokes, nullptr) << c.name;
@@ -139,26 +139,26 @@ TEST_F (FormFlowEffectTest, AFullCoatLeavesNoPinholesAndThinPaintKeepsItsGaps)
 TEST_F (FormFlowEffectTest, KeysComeBackAsSavedAndStoredValuesLoadInRange)
 {
     FormFlowEffect saved;
-    saved.formFollow = 0.2f;
-    saved.formBleed = 0.3f;
-    saved.formRelief = 0.9f;
-    saved.formReach = 0.1f;
-    saved.formProtection = 0.75f;
-    saved.formTolerance = 0.6f;
-    saved.formPasses = 7.0f;
+    saved.formFlow.formFollow = 0.2f;
+    saved.formFlow.formBleed = 0.3f;
+    saved.formFlow.formRelief = 0.9f;
+    saved.formFlow.formReach = 0.1f;
+    saved.formFlow.formProtection = 0.75f;
+    saved.formFlow.formTolerance = 0.6f;
+    saved.formFlow.formPasses = 7.0f;
     SxPropertySet set;
     saved.saveSettings (set, nullptr);
     EXPECT_EQ (set.getIntValue ("formFlowVersion", 0), 2);
 
     FormFlowEffect loaded;
     loaded.loadSettings (set, nullptr);
-    EXPECT_EQ (loaded.formFollow, 0.2f);
-    EXPECT_EQ (loaded.formBleed, 0.3f);
-    EXPECT_EQ (loaded.formRelief, 0.9f);
-    EXPECT_EQ (loaded.formReach, 0.1f);
-    EXPECT_EQ (loaded.formProtection, 0.75f);
-    EXPECT_EQ (loaded.formTolerance, 0.6f);
-    EXPECT_EQ (loaded.formPasses, 7.0f);
+    EXPECT_EQ (loaded.formFlow.formFollow, 0.2f);
+    EXPECT_EQ (loaded.formFlow.formBleed, 0.3f);
+    EXPECT_EQ (loaded.formFlow.formRelief, 0.9f);
+    EXPECT_EQ (loaded.formFlow.formReach, 0.1f);
+    EXPECT_EQ (loaded.formFlow.formProtection, 0.75f);
+    EXPECT_EQ (loaded.formFlow.formTolerance, 0.6f);
+    EXPECT_EQ (loaded.formFlow.formPasses, 7.0f);
     SxPropertySet again;
     loaded.saveSettings (again, nullptr);
     EXPECT_EQ (again.createXml()->toString(), set.createXml()->toString());
@@ -190,7 +190,7 @@ TEST_F (FormFlowEffectTest, KeysComeBackAsSavedAndStoredValuesLoadInRange)
             stored.setFloat (c.key, c.stored);
         FormFlowEffect e;
         e.loadSettings (stored, nullptr);
-        EXPECT_EQ (e.*(c.member), c.expected) << c.key << " stored as " << c.stored << (c.present ? "" : " (missing)");
+        EXPECT_EQ (e.formFlow.*(c.member), c.expected) << c.key << " stored as " << c.stored << (c.present ? "" : " (missing)");
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F (FormFlowEffectTest, SavedStackIsMadeAgainByClassNameAndPaintsTheSame)
     {
         PaintingScene scene (cachedNaturePhoto (photoSide));
         auto* effect = scene.add (fixedEffect());
-        effect->formPasses = 2.0f;
+        effect->formFlow.formPasses = 2.0f;
         before = scene.render();
         effect->visitOwner (nullptr);
         scene.manager.saveLayers (saved, nullptr);
@@ -214,7 +214,7 @@ TEST_F (FormFlowEffectTest, SavedStackIsMadeAgainByClassNameAndPaintsTheSame)
     ASSERT_EQ (again.manager.getNumLayers(), 2);
     auto* loaded = dynamic_cast<FormFlowEffect*> (again.manager.getLayers()[1]);
     ASSERT_NE (loaded, nullptr);
-    EXPECT_EQ (loaded->formPasses, 2.0f);
+    EXPECT_EQ (loaded->formFlow.formPasses, 2.0f);
     auto after = again.render();
     ASSERT_TRUE (before != nullptr && after != nullptr);
     EXPECT_TRUE (before->equals (*after));

@@ -29,7 +29,7 @@ namespace
         oil->resetToDefaults();
         oil->look.seed = 7.0f;
         if (! settles)
-            oil->alongBleed = oil->reliefBlend = 0.0f;
+            oil->adaptiveOil.alongBleed = oil->adaptiveOil.reliefBlend = 0.0f;
         return scene.render();
     }
 }
