@@ -1,8 +1,9 @@
 // Small things a person meets in the real program's window, on an X server of the
 // test's own, driven by real input: Return in the Save Preset name saves the
 // preset, the Open chooser starts in the folder of the photo open (a name typed
-// there opens the photo beside it), and the controls come back after a save over
-// the open photo is refused.
+// there opens the photo beside it), the controls come back after a save over
+// the open photo is refused, and a click that moves the first-run tour on does
+// nothing else.
 
 #include "tests/app/ProgramWindow.h"
 
@@ -180,6 +181,63 @@ TEST (WindowSmallThingsTest, TheControlsComeBackAfterASaveOverTheOpenPhotoIsRefu
         juce::Thread::sleep (5000);
         EXPECT_TRUE (savePreset (run, window, "after")) << "the controls took no input after the refusal";
     }
+}
+
+TEST (WindowSmallThingsTest, AClickOutsideATourBubbleOnlyMovesTheTourOn)
+{
+    // The first-run tour says "Click outside this bubble to continue". The person
+    // clicks on the canvas beside the bubble, twice, then quits: the clicks changed
+    // nothing (no mask stroke was painted where they landed), so the program quits
+    // at once instead of asking to save changes.
+    ProgramWindow run;
+    ASSERT_TRUE (run.isReady()) << "no X server of the test's own (Xvfb)";
+    run.setStartSettings ({}, true);
+    const juce::File photo = run.writePhoto ("photo.jpg");
+    const PrivateXDisplay::WindowId window = run.startAndWaitForThePainting (photo);
+    ASSERT_NE (window, 0u) << "the window never showed the painting; exit code " << run.program.getExitCode();
+
+    // The tour's bubbles are filled with their own blue: how many pixels of it show
+    // (every second one each way) and where their middle lies.
+    struct Blue { int count = 0; juce::Point<int> middle; };
+    auto bubble = [&]
+    {
+        const juce::Image picture = run.display.takePicture (window);
+        const juce::Colour fill (58, 70, 184);
+        Blue blue;
+        juce::int64 sx = 0, sy = 0;
+        for (int y = 0; y < picture.getHeight(); y += 2)
+            for (int x = 0; x < picture.getWidth(); x += 2)
+                if (picture.getPixelAt (x, y).withAlpha (1.0f) == fill)
+                {
+                    ++blue.count;
+                    sx += x;
+                    sy += y;
+                }
+        if (blue.count > 0)
+            blue.middle = { (int) (sx / blue.count), (int) (sy / blue.count) };
+        return blue;
+    };
+    // On the canvas, below the bubbles of the top bar.
+    const juce::Point<int> besideTheBubbles (480, 420);
+    for (int step = 0; step < 2; ++step)
+    {
+        Blue shown;
+        ASSERT_TRUE (run.waitFor ([&] { return (shown = bubble()).count > 500; }, 30000)) << "no tour bubble showed (" << step << ")";
+        // A bubble takes no click in its first 200 ms (a press that was meant for what
+        // was there before it).
+        juce::Thread::sleep (500);
+        run.display.click (window, besideTheBubbles);
+        ASSERT_TRUE (run.waitFor ([&] {
+            const Blue now = bubble();
+            return now.count < 500 || now.middle.getDistanceFrom (shown.middle) > 40;
+        }, 10000)) << "the click did not move the tour on (" << step << ")";
+    }
+    juce::Thread::sleep (1000);
+    run.display.pointAt (window, besideTheBubbles);
+    run.display.typeKeys ({ "Control_L", "q" });
+    const std::optional<int> ended = run.exitCodeWithin (20000);
+    ASSERT_TRUE (ended.has_value()) << "the program did not quit: the tour's clicks left changes to save";
+    EXPECT_EQ (*ended, 0);
 }
 
 #endif
