@@ -5,7 +5,7 @@
 class LayerTool;
 
 /** The application-wide services the layers reach through the main component:
-    region renders, the pan tool and the layer limit. The application installs
+    region renders, the pan tool, the current tool and the layer limit. The application installs
     its implementation once (setLayerHost); without one, render requests are
     dropped and the built-in limit applies. */
 class LayerHost
@@ -31,6 +31,13 @@ public:
 
     /** The reference canvas that brush sizes are scaled to (inclusive bounds). */
     virtual PixelRect getBrushReferenceBounds() const { return kDefaultBrushReferenceBounds; }
+
+    /** Makes the tool the canvas's current one (null: none); nothing by default. */
+    virtual void selectTool (LayerTool*)             {}
+
+    /** Whether the window is in one of its touch modes (two-finger pinches on the
+        canvas); false by default. */
+    virtual bool isInTouchMode() const               { return false; }
 
     /** The reference canvas of the program: 1500 x 1500. */
     static constexpr PixelRect kDefaultBrushReferenceBounds { 0.0f, 0.0f, 1500.0f, 1500.0f };

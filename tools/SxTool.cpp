@@ -2,7 +2,6 @@
 
 #include "layers/SxToolCallback.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "app/shell/document/GenericAppDocument.h"
 #include "layers/LayerHost.h"
 #include "widgets/base/SxWidgetCallbacks.h"
@@ -12,8 +11,6 @@
 
 namespace
 {
-    constexpr int touchModeGroup = 7;
-
     StrokePoint unsetPinchCentre()      { return { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f }; }
 }
 
@@ -82,8 +79,8 @@ void SxTool::buttonClicked (juce::Button* button)
 {
     if (button != this)
         return;
-    if (auto* main = getGenericAppComponent())
-        main->selectTool (selected ? nullptr : static_cast<LayerTool*> (this));
+    if (auto* host = getLayerHost())
+        host->selectTool (selected ? nullptr : static_cast<LayerTool*> (this));
 }
 
 //==============================================================================
@@ -169,8 +166,8 @@ StrokePoint SxTool::eventPoint (const juce::MouseEvent& e)
 
 bool SxTool::touchModes()
 {
-    auto* main = getGenericAppComponent();
-    return main != nullptr && main->isMode (touchModeGroup);
+    const auto* host = getLayerHost();
+    return host != nullptr && host->isInTouchMode();
 }
 
 void SxTool::pointerDown (const juce::MouseEvent&)

@@ -65,8 +65,6 @@
 
 namespace
 {
-    GenericAppComponent* mainComponent = nullptr;
-
     juce::PropertiesFile::Options settingsOptions (juce::PropertiesFile::StorageFormat format)
     {
         juce::PropertiesFile::Options options;
@@ -98,11 +96,6 @@ namespace
     }
 }
 
-GenericAppComponent* getGenericAppComponent()
-{
-    return mainComponent;
-}
-
 GenericAppComponent::GenericAppComponent()
     : widgetHost (std::make_unique<ShellWidgetHost> (*this, *this, *this, ShellWidgetServices {
           [this]() -> RenderCycle& { return *renderCycle; },
@@ -112,13 +105,21 @@ GenericAppComponent::GenericAppComponent()
           [this]() -> TooltipSwitch& { return *tooltips; },
           [this] { if (shellDocuments != nullptr) shellDocuments->rebuildDefaultPresets(); },
           [this] (bool shouldUse) { useImageLocation = shouldUse; },
-          [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); } })),
+          [this] (const juce::String& title, const juce::String& message) { showAlert (title, message); },
+          [this] (const juce::String& url) { openUrl (url); },
+          [this] { openProductInfoPage(); },
+          [this] { return getProductInfoPageAddress(); },
+          [this] { return getApplicationFolderName(); },
+          [this] (const juce::StringArray& files) { return isInterestedInFileDrag (files); },
+          [this] (const juce::StringArray& files, int x, int y) { filesDropped (files, x, y); } })),
       layerHost (std::make_unique<ShellLayerHost> (ShellLayerServices {
           [this] (const PixelRect& rect, bool interactive) { renderCycle->renderRegion (rect, interactive); },
           [this] { return product.maxLayerCount; },
           [this] { return document != nullptr ? document->getScale() : 1.0f; },
           [this] { return getBrushReferenceBounds(); },
-          [this] { return getPanTool(); } })),
+          [this] { return getPanTool(); },
+          [this] (LayerTool* tool) { selectTool (tool); },
+          [this] { return isMode (kTouchModeGroup); } })),
       renderCycle (std::make_unique<RenderCycle> (*this, *this, *this, RenderCycleServices {
           [this] { return layerManager.get(); },
           [this] { return document.get(); },
@@ -151,7 +152,6 @@ GenericAppComponent::GenericAppComponent()
           [this] { return rendersPresetThumbnails(); },
           [this] { return getPeer(); } }))
 {
-    mainComponent = this;
     history = std::make_unique<DocumentHistory> (*this, *renderCycle, *this, DocumentHistoryServices {
         [this] { return layerManager.get(); },
         [this] { return document.get(); },
@@ -251,8 +251,6 @@ GenericAppComponent::~GenericAppComponent()
     ImagePersistence::finishBackgroundWrite();
     if (&AppEnvironment::getDelegate() == this)
         AppEnvironment::setDelegate (nullptr);
-    if (mainComponent == this)
-        mainComponent = nullptr;
 }
 
 //==============================================================================

@@ -243,6 +243,8 @@ public:
 
     /** The host-mode groups: 1 any host attached, 7 modes 5 to 7, else the mode itself. */
     bool isMode (int n) const noexcept;
+    /** The group of the touch modes, in which the canvas tools take two-finger pinches. */
+    static constexpr int kTouchModeGroup = 7;
 
     /** The host mode found at start. */
     int getHostMode() const noexcept { return hostMode; }
@@ -490,9 +492,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (GenericAppComponent)
 };
-
-/** The one main component (null before it exists). For the few that have no owner
-    to be handed it by: a canvas tool's button and pinch (tools are made by layer
-    factories that know no component), and the self-deleting info panel and new
-    project wizard, which forward file drops, links and the product's name. */
-GenericAppComponent* getGenericAppComponent();

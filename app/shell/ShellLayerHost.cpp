@@ -31,3 +31,14 @@ LayerTool* ShellLayerHost::getPanTool()
 {
     return services.panTool != nullptr ? services.panTool() : LayerHost::getPanTool();
 }
+
+void ShellLayerHost::selectTool (LayerTool* tool)
+{
+    if (services.selectTool != nullptr)
+        services.selectTool (tool);
+}
+
+bool ShellLayerHost::isInTouchMode() const
+{
+    return services.touchMode != nullptr && services.touchMode();
+}

@@ -6,7 +6,8 @@
 
 /** The services the layers' host answers with, each a call made when a layer asks:
     region renders (the render cycle's), the layer limit, the canvas view's zoom, the
-    reference canvas brush sizes are scaled to and the window's pan tool. */
+    reference canvas brush sizes are scaled to, the window's pan tool, the current
+    tool and whether the window is in a touch mode. */
 struct ShellLayerServices
 {
     std::function<void (const PixelRect& rect, bool interactive)> renderRegion;
@@ -14,6 +15,8 @@ struct ShellLayerServices
     std::function<float()> canvasZoom;
     std::function<PixelRect()> brushReferenceBounds;
     std::function<LayerTool*()> panTool;
+    std::function<void (LayerTool* tool)> selectTool;
+    std::function<bool()> touchMode;
 };
 
 /** The services the layers reach through their host, as the main component
@@ -34,6 +37,8 @@ public:
     float getCanvasZoom() const override;
     PixelRect getBrushReferenceBounds() const override;
     LayerTool* getPanTool() override;
+    void selectTool (LayerTool* tool) override;
+    bool isInTouchMode() const override;
 
 private:
     ShellLayerServices services;

@@ -75,3 +75,18 @@ uint32_t ShellWidgetHost::canvasPixelColourAt (juce::Point<float> viewPoint)
     auto* document = services.canvasView();
     return document != nullptr ? document->pixelColourAtViewPoint (viewPoint) : 0;
 }
+
+void ShellWidgetHost::openUrl (const juce::String& url)                 { services.openUrl (url); }
+void ShellWidgetHost::openProductInfoPage()                            { services.openProductInfoPage(); }
+juce::String ShellWidgetHost::getProductInfoPageAddress()              { return services.productInfoPageAddress(); }
+juce::String ShellWidgetHost::getApplicationFolderName()               { return services.applicationFolderName(); }
+
+bool ShellWidgetHost::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return services.isInterestedInFileDrag (files);
+}
+
+void ShellWidgetHost::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    services.filesDropped (files, x, y);
+}

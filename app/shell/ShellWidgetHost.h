@@ -30,13 +30,23 @@ struct ShellWidgetServices
     std::function<void (bool shouldUse)> setUseImageLocation;
     /** The main component's alert (over the window; to stderr without one). */
     std::function<void (const juce::String& title, const juce::String& message)> showAlert;
+    /** Opens an address in the browser. */
+    std::function<void (const juce::String& url)> openUrl;
+    /** Opens the product's information page. */
+    std::function<void()> openProductInfoPage;
+    /** The product's information page's address and its application-data folder's name. */
+    std::function<juce::String()> productInfoPageAddress;
+    std::function<juce::String()> applicationFolderName;
+    /** Whether the window takes dropped files, and the files dropped. */
+    std::function<bool (const juce::StringArray& files)> isInterestedInFileDrag;
+    std::function<void (const juce::StringArray& files, int x, int y)> filesDropped;
 };
 
 /** The services the widgets reach through their host, as the main component
     installs them: the main component and its control column, the modal overlay and
     the busy indicator of its render cycle, the canvas view (its mouse intercept,
     picture size, points and pixels), the user settings, the tooltips, the built-in
-    presets and the controls' reports. Owned by the main component. Message thread. */
+    presets, the controls' reports, the browser, the product's names and dropped files. Owned by the main component. Message thread. */
 class ShellWidgetHost : public SxWidgetHost
 {
 public:
@@ -66,6 +76,12 @@ public:
     void createTooltipWindowIfEnabled() override;
     void removeTooltipWindow() override;
     void setUseImageLocation (bool shouldUse) override;
+    void openUrl (const juce::String& url) override;
+    void openProductInfoPage() override;
+    juce::String getProductInfoPageAddress() override;
+    juce::String getApplicationFolderName() override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
 private:
     juce::Component& mainComponent;

@@ -5,7 +5,6 @@
 #include "app/online/OnlineServiceSettings.h"
 #include "app/online/SxEmailSignupDialog.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "widgets/base/SxWidgetHost.h"
 #include "widgets/base/WidgetImages.h"
 #include "widgets/buttons/SxImageComponent.h"
@@ -107,10 +106,8 @@ SxInfoWizardController::SxInfoWizardController (const juce::Array<juce::Image>& 
     }
 
     // The product's information page is offered only when it has an address.
-    auto* app = getGenericAppComponent();
     const bool linkLeadsSomewhere = infoLink.isNotEmpty()
-                                    && ! (infoLink.equalsIgnoreCase ("infoPage")
-                                          && (app == nullptr || app->getProductInfoPageAddress().isEmpty()));
+                                    && ! (infoLink.equalsIgnoreCase ("infoPage") && host->getProductInfoPageAddress().isEmpty());
     if (showInfoButton && linkLeadsSomewhere)
     {
         infoButton = new SxThreeImageButton ("urlButton", "More Info...", false);
@@ -190,12 +187,12 @@ void SxInfoWizardController::buttonClicked (juce::Button* button)
     }
     else if (id == "urlButton")
     {
-        if (auto* app = getGenericAppComponent())
+        if (auto* host = getWidgetHost())
         {
             if (infoLink.equalsIgnoreCase ("infoPage"))
-                app->openProductInfoPage();
+                host->openProductInfoPage();
             else
-                app->openUrl (infoLink);
+                host->openUrl (infoLink);
         }
     }
     else if (id == "submitButton")
@@ -229,16 +226,16 @@ void SxInfoWizardController::close()
 
 bool SxInfoWizardController::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    auto* app = getGenericAppComponent();
-    return app != nullptr && app->isInterestedInFileDrag (files);
+    auto* host = getWidgetHost();
+    return host != nullptr && host->isInterestedInFileDrag (files);
 }
 
 void SxInfoWizardController::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    auto* app = getGenericAppComponent();
+    auto* host = getWidgetHost();
     close();
-    if (app != nullptr)
-        app->filesDropped (files, x, y);
+    if (host != nullptr)
+        host->filesDropped (files, x, y);
 }
 
 void SxInfoWizardController::textEditorReturnKeyPressed (juce::TextEditor&)
@@ -252,8 +249,8 @@ void SxInfoWizardController::submitEmail()
 {
     if (emailField == nullptr)
         return;
-    auto* app = getGenericAppComponent();
-    const juce::String message = app != nullptr ? app->getApplicationFolderName() : juce::String();
+    auto* host = getWidgetHost();
+    const juce::String message = host != nullptr ? host->getApplicationFolderName() : juce::String();
     SxInfoWizardControllerEmailThread request (emailField->getText(), message);
     request.sendNow();
 

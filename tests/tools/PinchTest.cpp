@@ -8,9 +8,12 @@
 #include "tools/SxPanTool.h"
 #include "tools/brush/SxBrushLineTool.h"
 
+#include "layers/LayerHost.h"
 #include "layers/effect/SxBrushToolCallback.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -182,4 +185,47 @@ TEST_F (PinchTest, TwoPressesOutsideTheTouchModesNeitherZoomNorPanNorPaint)
     EXPECT_EQ (view.getOffset(), offset);
     EXPECT_EQ (owner.segments, 0);
     EXPECT_TRUE (brush.getStrokePoints().empty());
+}
+
+namespace
+{
+    /** The window as the layers' host answers for it: in a touch mode or not, and the
+        tools its canvas tools' buttons asked to make current. */
+    struct TouchModeHost : LayerHost
+    {
+        void renderRegion (const PixelRect&, bool) override  {}
+        void selectTool (LayerTool* tool) override            { selected.push_back (tool); }
+        bool isInTouchMode() const override                   { return touch; }
+
+        bool touch = false;
+        std::vector<LayerTool*> selected;
+    };
+}
+
+TEST_F (PinchTest, TheLayersHostSaysWhenTwoPressesPinchAndTakesTheToolAButtonSelects)
+{
+    // Two presses start the base pinch only while the window is in a touch mode; a
+    // tool's own button makes it the current tool through the host, or none when it
+    // already is.
+    TouchModeHost host;
+    setLayerHost (&host);
+    SxTool tool ("brushOnTool", {}, {}, {});
+    makeCurrent (tool);
+    const juce::Point<float> a (400.0f, 300.0f), b (600.0f, 300.0f);
+    for (const bool touch : { false, true })
+    {
+        host.touch = touch;
+        view.mouseDown (canvasEvent (view, a, a, false));
+        view.mouseDown (canvasEvent (view, b, b, false));
+        EXPECT_FLOAT_EQ (tool.pinchDistance, touch ? 200.0f : 0.0f) << (touch ? "in a touch mode" : "outside the touch modes");
+        view.mouseUp (canvasEvent (view, b, b, false));
+        view.mouseUp (canvasEvent (view, a, a, false));
+    }
+
+    tool.setSelected (false);
+    tool.buttonClicked (&tool);
+    tool.setSelected (true);
+    tool.buttonClicked (&tool);
+    EXPECT_EQ (host.selected, (std::vector<LayerTool*> { &tool, nullptr }));
+    setLayerHost (nullptr);
 }

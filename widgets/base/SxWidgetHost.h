@@ -115,6 +115,28 @@ public:
 
     /** Sets the main component's use-image-location flag. */
     virtual void setUseImageLocation (bool) {}
+
+    //==============================================================================
+    // What the information pages and wizards ask of the window.
+
+    /** Opens the address in the browser; nothing by default. */
+    virtual void openUrl (const juce::String&) {}
+
+    /** Opens the product's information page; nothing by default. */
+    virtual void openProductInfoPage() {}
+
+    /** The address of the product's information page; empty when it has none. */
+    virtual juce::String getProductInfoPageAddress() { return {}; }
+
+    /** The name of the product's folder under the user's application data. */
+    virtual juce::String getApplicationFolderName() { return {}; }
+
+    /** Whether the window takes these dropped files (a photo, a preset). */
+    virtual bool isInterestedInFileDrag (const juce::StringArray&) { return false; }
+
+    /** Files dropped on a part of the window that passes them on, at the point in
+        the main component. */
+    virtual void filesDropped (const juce::StringArray&, int, int) {}
 };
 
 /** Installs the application's host (null uninstalls it). The caller keeps ownership. */

@@ -1,6 +1,5 @@
 #include "optional/ui/newproject/SxNewProjectWizard.h"
 
-#include "app/shell/GenericAppComponent.h"
 #include "core/formats/ContentBundle.h"
 #include "core/formats/ImageFileLoading.h"
 #include "core/raster/PackedArgb.h"
@@ -427,8 +426,8 @@ void SxNewProjectWizard::controlChanged (juce::Component* component)
     }
     else if (name == "urlButton")
     {
-        if (auto* app = getGenericAppComponent())
-            app->openUrl (moreInfoUrl);
+        if (auto* host = getWidgetHost())
+            host->openUrl (moreInfoUrl);
         return;
     }
     else if (name == sizeButtonNames[0] || name == sizeButtonNames[1] || name == sizeButtonNames[2])
