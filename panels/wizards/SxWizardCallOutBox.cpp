@@ -4,10 +4,6 @@ SxWizardCallOutBox::SxWizardCallOutBox (juce::Component& content, juce::Rectangl
                                         bool isVertical)
     : SxCallOutBox (content, area, parent, isVertical), vertical (isVertical)
 {
-    // "Click outside this bubble to continue": the click only moves the tour on. Were
-    // the bubble to close while the click is handled, the click would go on to what
-    // lies under it (a mask stroke on the canvas, a button), so it closes a moment after.
-    setDismissalMouseClicksAreAlwaysConsumed (true);
 }
 
 void SxWizardCallOutBox::paint (juce::Graphics& g)

@@ -4,8 +4,7 @@
 
 /** A tip bubble of the first-run tour: a blue call-out with a cyan and white
     outline, placed below or above its target (vertical) or to its right or left,
-    whichever candidate lies nearest the target's centre inside the area. A click
-    outside it closes it and goes no further. */
+    whichever candidate lies nearest the target's centre inside the area. */
 class SxWizardCallOutBox : public SxCallOutBox
 {
 public:

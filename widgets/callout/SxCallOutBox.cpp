@@ -82,6 +82,23 @@ bool SxCallOutBox::canModalEventBeSentToComponent (const juce::Component* target
     return passCanvasEvents && host != nullptr && target != nullptr && target == host->getCanvasView();
 }
 
+void SxCallOutBox::inputAttemptWhenModal()
+{
+    auto* host = getWidgetHost();
+    auto* canvas = host != nullptr ? host->getCanvasView() : nullptr;
+    auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    const bool onCanvas = canvas != nullptr && under != nullptr && (under == canvas || canvas->isParentOf (under));
+    if (onCanvas && ! passCanvasEvents && canvas != host->getMainComponent())
+    {
+        // Still modal while the click is handled, so the canvas never sees it.
+        setDismissalMouseClicksAreAlwaysConsumed (true);
+        juce::CallOutBox::inputAttemptWhenModal();
+        setDismissalMouseClicksAreAlwaysConsumed (false);
+        return;
+    }
+    juce::CallOutBox::inputAttemptWhenModal();
+}
+
 void SxCallOutBox::componentVisibilityChanged()
 {
     if (! isShowing() && ! dismissed)

@@ -31,6 +31,11 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     /** Only the canvas view, and only while passCanvasEvents is set. */
     bool canModalEventBeSentToComponent (const juce::Component* target) override;
+    /** A click outside the box closes it. One on the canvas view goes no further
+        (unless passCanvasEvents is set): the box closes a moment later, so the canvas
+        takes no stroke from it. Elsewhere the framework's closing stands: the box
+        closes at once and the click goes on to what it landed on (a menu title, a button). */
+    void inputAttemptWhenModal() override;
 
     /** Places the box again with the stored target area and available area. */
     virtual void reposition();
