@@ -46,7 +46,8 @@ struct ShellWidgetServices
     installs them: the main component and its control column, the modal overlay and
     the busy indicator of its render cycle, the canvas view (its mouse intercept,
     picture size, points and pixels), the user settings, the tooltips, the built-in
-    presets, the controls' reports, the browser, the product's names and dropped files. Owned by the main component. Message thread. */
+    presets, the controls' reports, the browser, the product's names and dropped
+    files. Owned by the main component. Message thread. */
 class ShellWidgetHost : public SxWidgetHost
 {
 public:

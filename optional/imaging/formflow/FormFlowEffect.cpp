@@ -119,6 +119,12 @@ namespace
         return std::isfinite (v) ? std::min (std::max (v, lo), hi) : lo;
     }
 
+    /** A settle pass count as the renderer takes it: rounded into 1..8. */
+    int wholePassCount (float passes) noexcept
+    {
+        return (int) std::floor (clampTo (passes, 1.0f, 8.0f) + 0.5f);
+    }
+
     /** The image's pixel at a point scaled per axis, clamped to the image, truncated. */
     inline std::uint32_t pixelAt (const SxImageRgbaBytes& image, float x, float y, float sx, float sy) noexcept
     {
@@ -166,7 +172,7 @@ void FormFlowEffect::setFormDefaults() noexcept
 
 int FormFlowEffect::settlePassCount() const noexcept
 {
-    return (int) std::floor (clampTo (formFlowLook().formPasses, 1.0f, 8.0f) + 0.5f);
+    return wholePassCount (formFlowLook().formPasses);
 }
 
 void FormFlowEffect::resetToDefaults()
@@ -204,7 +210,8 @@ void FormFlowEffect::loadSettings (const SxPropertySet& set, const LayerSaveOpti
     Macchia::loadSettings (set, options);
     PaletteKnifeStyle::applyLoadedValues (*this);
     lookKeys().load (formFlow, set);
-    formFlow.formPasses = (float) settlePassCount();
+    // The loaded value itself, also when a load comes while a render holds its copy.
+    formFlow.formPasses = (float) wholePassCount (formFlow.formPasses);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "tests/layers/LookMovedWhilePainting.h"
 
 #include "optional/imaging/DormantEffectRegistration.h"
+#include "optional/imaging/formflow/FormFlowEffect.h"
 #include "layers/LayerRegistry.h"
 
 /* The dormant painting effects keep looks of their own beside the family's (the form
@@ -47,4 +48,24 @@ TEST_F (DormantHeldLook, EveryDormantEffectPaintsTheLookItStartedWithWhateverMov
     }
     EXPECT_GE (painted, 5);
     clearLayerPrototypes();
+}
+
+TEST_F (DormantHeldLook, ALoadWhileARenderHoldsItsCopyKeepsTheLoadedPassCount)
+{
+    // Form Flow rounds its settle pass count as it loads: a load that comes while a
+    // render holds its copy rounds the value loaded, not the copy's.
+    FormFlowEffect source;
+    source.formFlow.formPasses = 7.0f;
+    SxPropertySet stored;
+    source.saveSettings (stored, nullptr);
+
+    PaintingScene scene (cachedNaturePhoto (128));
+    auto* effect = scene.add (std::make_unique<FormFlowEffect>());
+    ASSERT_EQ (effect->formFlow.formPasses, 4.0f);
+    auto* hand = new MidRenderHand;
+    effect->addSubLayer (hand);
+    hand->move = [effect, &stored] { effect->loadSettings (stored, nullptr); };
+    ASSERT_NE (scene.render(), nullptr);
+    EXPECT_EQ (hand->move, nullptr) << "the render never made its colour source";
+    EXPECT_EQ (effect->formFlow.formPasses, 7.0f);
 }
