@@ -463,7 +463,13 @@ namespace
                 marks.readNew();
             }
             const Outcome first = waitForQuiet (t0, nullptr);
-            std::printf ("start with the photo to a quiet canvas: %.2f s\n", first.total);
+            // The painting may be on the canvas before the first grab: then it counts
+            // from the mark of the render shown.
+            double shown = first.total;
+            for (const auto& m : marks.between (t0, now()))
+                if (m.what == "background render shown")
+                    shown = std::max (shown, m.time - t0);
+            std::printf ("start with the photo to a quiet canvas: %.2f s\n", shown);
             return true;
         }
 
@@ -476,6 +482,46 @@ namespace
             const double t0 = now();
             act();
             return waitForQuiet (t0, done, quietSeconds);
+        }
+
+        /** Times a photo handed over by a second start. Over unsaved changes the program
+            first asks "Save Changes?": the bench answers Don't Save, and the time runs
+            from that click, as a person's wait does; without the question, from the
+            hand-over. */
+        Outcome handOver (const std::string& photo)
+        {
+            waitForQuiet (now(), nullptr);
+            const std::vector<Window> before = d.topLevels();
+            double t0 = now();
+            launch (photo);
+            // The second start takes seconds before it hands over.
+            while (now() - t0 < kTimeoutSeconds)
+            {
+                sleepSeconds (0.02);
+                marks.readNew();
+                const auto since = marks.between (t0, now());
+                if (std::any_of (since.begin(), since.end(), [] (const Mark& m) { return m.what == "open photo begin"; }))
+                    break;   // the photo is being opened: no question
+                Window question = 0;
+                for (Window w : d.topLevels())
+                    if (w != d.window && std::find (before.begin(), before.end(), w) == before.end())
+                        question = w;
+                if (question == 0)
+                    continue;
+                sleepSeconds (0.5);   // drawn and taking clicks
+                XWindowAttributes a {};
+                XGetWindowAttributes (d.x, question, &a);
+                int qx = 0, qy = 0;
+                Window child;
+                XTranslateCoordinates (d.x, question, DefaultRootWindow (d.x), 0, 0, &qx, &qy, &child);
+                // Save, Don't Save, Cancel in a row centred at the bottom, each 28 px
+                // high and ending at 95 % of the height: the middle one is centred.
+                t0 = now();
+                d.click (qx + a.width / 2 - d.originX, qy + (int) (a.height * 0.95) - 14 - d.originY);
+                d.pointAt (kRestX, kRestY);
+                break;
+            }
+            return waitForQuiet (t0, nullptr, 6.0);
         }
 
         void launch (const std::string& photo)
@@ -761,14 +807,14 @@ int main (int argc, char** argv)
             {
                 // The small photo handed over, the Impression tab's first preset chosen,
                 // then its first layer's first control.
-                const Outcome opened = bench.run ([&] { bench.launch (smallPhoto); }, nullptr, 6.0);
+                const Outcome opened = bench.handOver (smallPhoto);
                 bench.reap();
                 std::printf ("small photo handed over and painted: %.2f s\n", opened.total);
                 bench.run ([&] { clickAndRest (kImpressionTabX, kImpressionTabY); });
                 bench.run ([&] { clickAndRest (kPresetXs[0], kPresetY); });
                 sliderRuns ("slider click -> repainted, small", 0.3);
                 // The 12 MP photo again for what follows.
-                bench.run ([&] { bench.launch (photoA); }, nullptr, 6.0);
+                bench.handOver (photoA);
                 bench.reap();
             }
             if (wanted ("open"))
@@ -779,7 +825,7 @@ int main (int argc, char** argv)
                 for (int i = 0; i < repeats; ++i)
                 {
                     // The second start itself takes seconds before it hands over.
-                    runs.push_back (bench.run ([&] { bench.launch (i % 2 == 0 ? photoB : photoA); }, nullptr, 6.0));
+                    runs.push_back (bench.handOver (i % 2 == 0 ? photoB : photoA));
                     bench.reap();
                 }
                 report ("open 12 MP photo -> painted", 2.5, runs, showMarks);
